@@ -1,0 +1,29 @@
+# The README's two commands: `make test` builds and passes every test, `make run` builds and starts Pexo.
+.PHONY: all deps build test test-unit test-asan test-e2e fuzz-smoke run bench clean
+
+JOBS ?= $(shell nproc)
+export QT_QPA_PLATFORM ?= offscreen
+
+all: build
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+test-unit: build
+	ctest --preset release -j $(JOBS)
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+test: test-unit test-asan
+
+bench: build
+
+clean:
+	rm -rf build

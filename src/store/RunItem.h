@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// One launchable entry of the catalogue. Handled by pointer only; a category owns the items in its list.
+class RunItem
+{
+public:
+    RunItem() = default;
+    RunItem(const RunItem &) = delete;
+    RunItem &operator=(const RunItem &) = delete;
+
+    int id() const { return m_id; }
+    int categoryId() const { return m_categoryId; }
+    int position() const { return m_position; }
+    const QString &name() const { return m_name; }
+    const QString &filePath() const { return m_filePath; }
+    const QString &arguments() const { return m_arguments; }
+    const QString &workingDirectory() const { return m_workingDirectory; }
+    const QString &iconPath() const { return m_iconPath; }
+    const QPixmap &icon() const { return m_icon; }
+
+    void setId(int id) { m_id = id; }
+    void setCategoryId(int categoryId) { m_categoryId = categoryId; }
+    void setPosition(int position) { m_position = position; }
+    void setName(const QString &name) { m_name = name; }
+    void setFilePath(const QString &filePath) { m_filePath = filePath; }
+    void setArguments(const QString &arguments) { m_arguments = arguments; }
+    void setWorkingDirectory(const QString &workingDirectory) { m_workingDirectory = workingDirectory; }
+    void setIconPath(const QString &iconPath) { m_iconPath = iconPath; }
+    void setIcon(const QPixmap &icon) { m_icon = icon; }
+
+    // A run item can only be stored when it names something and has a file to start.
+    bool isValid() const { return !m_filePath.isEmpty() && !m_name.isEmpty(); }
+
+    // Starts the item's file with its arguments and working directory; false when nothing was started.
+    bool run();
+
+    // Rebuilds the icon from the icon location in iconPath ("file" or "file:index").
+    void updateIcon();
+
+private:
+    int m_id = 0;
+    int m_categoryId = 0;
+    int m_position = 0;
+    QString m_name;
+    QString m_filePath;
+    QString m_arguments;
+    QString m_workingDirectory;
+    QString m_iconPath;
+    QPixmap m_icon;
+};

@@ -1,0 +1,265 @@
+#include "store/Category.h"
+#include "store/RunItem.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+RunItem *makeItem(int id, int position, const QString &name = QString())
+{
+    auto *item = new RunItem;
+    item->setId(id);
+    item->setPosition(position);
+    item->setName(name);
+    return item;
+}
+
+QList<int> positionsOf(const Category &category)
+{
+    QList<int> positions;
+    for (const RunItem *item : category.runItems())
+        positions << item->position();
+    return positions;
+}
+
+QStringList namesOf(const Category &category)
+{
+    QStringList names;
+    for (const RunItem *item : category.runItems())
+        names << item->name();
+    return names;
+}
+
+} // namespace
+
+class TestRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runItemDefaults();
+    void isValid_data();
+    void isValid();
+    void setNameAlwaysAnnounces();
+    void addKeepsPositionAndSetsCategory();
+    void insertClampsRenumbersAndSignalsOnce_data();
+    void insertClampsRenumbersAndSignalsOnce();
+    void moveRenumbersAndSignalsOnce_data();
+    void moveRenumbersAndSignalsOnce();
+    void removeLeavesGaps();
+    void lookups();
+    void destructorDeletesItems();
+    void runRefusesMissingFiles();
+    void updateIconClearsForEmptyLocation();
+};
+
+void TestRecords::runItemDefaults()
+{
+    RunItem item;
+    QCOMPARE(item.id(), 0);
+    QCOMPARE(item.categoryId(), 0);
+    QCOMPARE(item.position(), 0);
+    QVERIFY(item.name().isNull());
+    QVERIFY(item.filePath().isNull());
+    QVERIFY(item.arguments().isNull());
+    QVERIFY(item.workingDirectory().isNull());
+    QVERIFY(item.iconPath().isNull());
+    QVERIFY(item.icon().isNull());
+
+    Category category;
+    QCOMPARE(category.id(), 0);
+    QCOMPARE(category.position(), 0);
+    QVERIFY(category.name().isNull());
+    QVERIFY(category.runItems().isEmpty());
+}
+
+void TestRecords::isValid_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filePath");
+    QTest::addColumn<bool>("valid");
+    QTest::addRow("both") << "Editor" << "/usr/bin/editor" << true;
+    QTest::addRow("path without name") << "" << "/usr/bin/editor" << false;
+    QTest::addRow("name without path") << "Editor" << "" << false;
+    QTest::addRow("neither") << QString() << QString() << false;
+    QTest::addRow("blank name counts") << " " << "/x" << true;
+}
+
+void TestRecords::isValid()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filePath);
+    QFETCH(bool, valid);
+    RunItem item;
+    item.setName(name);
+    item.setFilePath(filePath);
+    QCOMPARE(item.isValid(), valid);
+}
+
+void TestRecords::setNameAlwaysAnnounces()
+{
+    Category category;
+    QSignalSpy spy(&category, &Category::nameChanged);
+    category.setName(QStringLiteral("Tools"));
+    category.setName(QStringLiteral("Tools"));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).value<Category *>(), &category);
+    QCOMPARE(category.name(), QStringLiteral("Tools"));
+}
+
+void TestRecords::addKeepsPositionAndSetsCategory()
+{
+    Category category;
+    category.setId(7);
+    QSignalSpy spy(&category, &Category::runItemPositionChanged);
+    category.addRunItem(makeItem(1, 4));
+    category.addRunItem(makeItem(2, 9));
+    category.addRunItem(nullptr);
+    QCOMPARE(positionsOf(category), (QList<int>{4, 9}));
+    QCOMPARE(category.runItemAt(0)->categoryId(), 7);
+    QCOMPARE(category.runItemAt(1)->categoryId(), 7);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestRecords::insertClampsRenumbersAndSignalsOnce_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("order");
+    QTest::addRow("front") << 0 << QStringList{"new", "a", "b"};
+    QTest::addRow("middle") << 1 << QStringList{"a", "new", "b"};
+    QTest::addRow("end") << 2 << QStringList{"a", "b", "new"};
+    QTest::addRow("past the end appends") << 100 << QStringList{"a", "b", "new"};
+    QTest::addRow("negative inserts at front") << -3 << QStringList{"new", "a", "b"};
+}
+
+void TestRecords::insertClampsRenumbersAndSignalsOnce()
+{
+    QFETCH(int, index);
+    QFETCH(QStringList, order);
+    Category category;
+    category.setId(3);
+    category.addRunItem(makeItem(1, 4, QStringLiteral("a")));
+    category.addRunItem(makeItem(2, 9, QStringLiteral("b")));
+    QSignalSpy spy(&category, &Category::runItemPositionChanged);
+
+    RunItem *item = makeItem(0, 77, QStringLiteral("new"));
+    item->setCategoryId(12);
+    category.insertRunItem(item, index);
+
+    QCOMPARE(namesOf(category), order);
+    QCOMPARE(positionsOf(category), (QList<int>{0, 1, 2}));
+    QCOMPARE(item->categoryId(), 3);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<Category *>(), &category);
+}
+
+void TestRecords::moveRenumbersAndSignalsOnce_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("order");
+    QTest::addRow("first to last") << 0 << 2 << QStringList{"b", "c", "a"};
+    QTest::addRow("last to first") << 2 << 0 << QStringList{"c", "a", "b"};
+    QTest::addRow("onto itself") << 1 << 1 << QStringList{"a", "b", "c"};
+    QTest::addRow("past the end clamps") << 0 << 50 << QStringList{"b", "c", "a"};
+}
+
+void TestRecords::moveRenumbersAndSignalsOnce()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, order);
+    Category category;
+    category.setId(5);
+    category.addRunItem(makeItem(1, 3, QStringLiteral("a")));
+    category.addRunItem(makeItem(2, 8, QStringLiteral("b")));
+    category.addRunItem(makeItem(3, 8, QStringLiteral("c")));
+    QSignalSpy spy(&category, &Category::runItemPositionChanged);
+
+    category.moveRunItem(from, to);
+
+    QCOMPARE(namesOf(category), order);
+    QCOMPARE(positionsOf(category), (QList<int>{0, 1, 2}));
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestRecords::removeLeavesGaps()
+{
+    Category category;
+    RunItem *first = makeItem(1, 0);
+    RunItem *middle = makeItem(2, 1);
+    RunItem *last = makeItem(3, 2);
+    category.addRunItem(first);
+    category.addRunItem(middle);
+    category.addRunItem(last);
+    QSignalSpy spy(&category, &Category::runItemPositionChanged);
+
+    RunItem stranger;
+    QVERIFY(!category.removeRunItem(&stranger));
+    QCOMPARE(category.runItems().count(), 3);
+
+    QVERIFY(category.removeRunItem(middle));
+    QCOMPARE(positionsOf(category), (QList<int>{0, 2}));
+    QCOMPARE(spy.count(), 0);
+    // The removed item now belongs to the caller.
+    delete middle;
+}
+
+void TestRecords::lookups()
+{
+    Category category;
+    RunItem *unsaved = makeItem(0, 0);
+    RunItem *stored = makeItem(15, 1);
+    category.addRunItem(unsaved);
+    category.addRunItem(stored);
+
+    QCOMPARE(category.runItemAt(0), unsaved);
+    QCOMPARE(category.runItemAt(1), stored);
+    QCOMPARE(category.runItemAt(2), nullptr);
+    QCOMPARE(category.runItemAt(-1), nullptr);
+
+    QCOMPARE(category.runItemById(15), stored);
+    QCOMPARE(category.runItemById(0), nullptr);
+    QCOMPARE(category.runItemById(-1), nullptr);
+    QCOMPARE(category.runItemById(16), nullptr);
+}
+
+void TestRecords::destructorDeletesItems()
+{
+    // Run under the sanitizers, a leak or a double delete here fails the build's test run.
+    auto category = std::make_unique<Category>();
+    category->addRunItem(makeItem(1, 0));
+    category->addRunItem(makeItem(2, 1));
+    category.reset();
+    QVERIFY(!category);
+}
+
+void TestRecords::runRefusesMissingFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    RunItem item;
+    QVERIFY(!item.run());
+    item.setFilePath(dir.filePath(QStringLiteral("deleted-long-ago")));
+    QVERIFY(!item.run());
+    item.setFilePath(QStringLiteral("%SystemRoot%/notepad.exe"));
+    QVERIFY(!item.run());
+}
+
+void TestRecords::updateIconClearsForEmptyLocation()
+{
+    RunItem item;
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::red);
+    item.setIcon(pixmap);
+    QVERIFY(!item.icon().isNull());
+    item.updateIcon();
+    QVERIFY(item.icon().isNull());
+}
+
+QTEST_MAIN(TestRecords)
+#include "tst_records.moc"
