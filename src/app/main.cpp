@@ -1,4 +1,7 @@
-int main(int, char **)
+#include "app/Application.h"
+
+int main(int argc, char **argv)
 {
-    return 0; // placeholder until the application shell lands
+    Application application;
+    return application.run(argc, argv);
 }

@@ -1,0 +1,287 @@
+#include "app/Application.h"
+
+#include "app/SingleApplication.h"
+#include "dialogs/EditDialog.h"
+#include "models/CategoryItemModel.h"
+#include "store/Category.h"
+#include "store/DataManager.h"
+#include "store/RunItem.h"
+#include "widgets/FilterLineEdit.h"
+#include "widgets/IconBoxTreeWidget.h"
+#include "widgets/MainWindow.h"
+
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+const QString settingsFileName()
+{
+    return QStringLiteral("config.ini");
+}
+
+} // namespace
+
+Application::Application(QObject *parent) : QObject(parent) {}
+
+Application::~Application() = default;
+
+int Application::run(int argc, char **argv)
+{
+    m_argc = argc;
+    SingleApplication app(m_argc, argv);
+
+    if (app.isRunning()) {
+        app.sendMessage(QStringLiteral("show"), 5000);
+        return 0;
+    }
+
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        QMessageBox::critical(nullptr, QObject::tr("Systray"),
+                              QObject::tr("I couldn't detect any system tray on this system."), QMessageBox::Ok,
+                              QMessageBox::NoButton);
+        return 1;
+    }
+
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    dataManager = new DataManager(this);
+    categoryModel = new CategoryItemModel(this);
+    mainWindow = new MainWindow;
+    mainWindow->treeWidget()->setModel(categoryModel);
+    app.setActivationWindow(mainWindow, true);
+
+    QTimer::singleShot(0, this, &Application::init);
+    return app.exec();
+}
+
+void Application::init()
+{
+    createTrayIcon();
+    connectSignals();
+    applyStyleSheet();
+    categoryModel->setCategories(dataManager->loadCategories());
+    restoreSettings();
+    mainWindow->showNormal();
+    mainWindow->activateWindow();
+}
+
+void Application::createTrayIcon()
+{
+    trayIcon = new QSystemTrayIcon(mainWindow);
+    trayIcon->setIcon(QIcon(QStringLiteral(":/img/icon.ico")));
+    trayIcon->setToolTip(QStringLiteral("Close Pexo with right click"));
+    trayIcon->show();
+}
+
+void Application::connectSignals()
+{
+    IconBoxTreeWidget *treeWidget = mainWindow->treeWidget();
+
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &Application::saveSettings);
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &Application::iconActivated);
+    connect(mainWindow, &MainWindow::addCategoryRequested, this, &Application::addCategory);
+    connect(mainWindow, &MainWindow::quitRequested, this, &Application::quit);
+    connect(treeWidget, &IconBoxTreeWidget::runItemDropped, this,
+            qOverload<RunItem *, int>(&Application::addRunItem));
+    connect(treeWidget, &IconBoxTreeWidget::rightClickedRunItem, this,
+            qOverload<int, int>(&Application::editRunItem));
+    connect(treeWidget, &IconBoxTreeWidget::deleteCategoryRequested, categoryModel,
+            &CategoryItemModel::deleteCategoryByIndex);
+    connect(categoryModel, &CategoryItemModel::categoryAdded, treeWidget, &IconBoxTreeWidget::setupCategory);
+    connect(categoryModel, &CategoryItemModel::runItemRemoved, this, &Application::deleteRunItem);
+    connect(categoryModel, &CategoryItemModel::categoryRemoved, this, &Application::deleteCategory);
+    connect(treeWidget, &IconBoxTreeWidget::renameCategoryRequested, categoryModel,
+            &CategoryItemModel::renameCategoryByIndex);
+    connect(categoryModel, &CategoryItemModel::renameCategoryRequested, this, &Application::renameCategory);
+    connect(categoryModel, &CategoryItemModel::runItemMoved, dataManager, &DataManager::updateRunItemCateogry);
+    connect(categoryModel, &CategoryItemModel::runItemPositionChanged, dataManager,
+            &DataManager::updateItemPositions);
+    connect(mainWindow->lineEdit(), &FilterLineEdit::filterChanged, treeWidget, &IconBoxTreeWidget::updateFilter);
+}
+
+void Application::applyStyleSheet()
+{
+    QFile file(QStringLiteral("style.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray bytes = file.readAll();
+    // The sheet is Latin-1 text that ends at the first zero byte, if there is one.
+    const qsizetype end = bytes.indexOf('\0');
+    if (end >= 0)
+        bytes.truncate(end);
+    mainWindow->setStyleSheet(QString::fromLatin1(bytes));
+}
+
+void Application::restoreSettings()
+{
+    QSettings settings(settingsFileName(), QSettings::IniFormat, this);
+    mainWindow->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+
+    IconBoxTreeWidget *treeWidget = mainWindow->treeWidget();
+    const int size = settings.beginReadArray(QStringLiteral("categories"));
+    for (int i = 0; i < size; ++i) {
+        settings.setArrayIndex(i);
+        const int id = settings.value(QStringLiteral("id")).toInt();
+        const bool expanded = settings.value(QStringLiteral("isExpanded")).toBool();
+        const QModelIndex index = categoryModel->indexOfCategory(id);
+        if (index.isValid())
+            treeWidget->setExpanded(index, expanded);
+    }
+    settings.endArray();
+}
+
+void Application::saveSettings()
+{
+    IconBoxTreeWidget *treeWidget = mainWindow->treeWidget();
+    QList<QPair<int, bool>> states;
+    for (const Category *category : categoryModel->categories()) {
+        const QModelIndex index = categoryModel->indexOfCategory(category->id());
+        if (index.isValid())
+            states.append({category->id(), treeWidget->isExpanded(index)});
+    }
+
+    QSettings settings(settingsFileName(), QSettings::IniFormat, this);
+    settings.setValue(QStringLiteral("geometry"), mainWindow->saveGeometry());
+    settings.beginWriteArray(QStringLiteral("categories"), int(states.size()));
+    for (int i = 0; i < states.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("id"), states.at(i).first);
+        settings.setValue(QStringLiteral("isExpanded"), states.at(i).second);
+    }
+    settings.endArray();
+}
+
+void Application::addCategory()
+{
+    const QString name = QInputDialog::getText(mainWindow, tr("Add a new Category"), tr("Name:"),
+                                               QLineEdit::Normal, QString());
+    if (name.isEmpty())
+        return;
+    Category *category = dataManager->addCategory(int(categoryModel->categories().count()), name);
+    if (!category)
+        return;
+    categoryModel->appendCategory(category);
+    const QModelIndex index = categoryModel->indexOfCategory(category->id());
+    if (index.isValid())
+        mainWindow->treeWidget()->setExpanded(index, true);
+}
+
+void Application::addRunItem(RunItem *runItem, int categoryId)
+{
+    Category *category = categoryModel->categoryById(categoryId);
+    if (!category) {
+        delete runItem;
+        return;
+    }
+    addRunItem(runItem, category);
+}
+
+void Application::addRunItem(RunItem *runItem, Category *category)
+{
+    if (!runItem)
+        return;
+    if (runItem->isValid() && category) {
+        runItem->setCategoryId(category->id());
+        runItem->setPosition(int(category->runItems().count()));
+        if (dataManager->addRunItem(runItem)) {
+            categoryModel->addRunItemToCategory(runItem, category);
+            return;
+        }
+    }
+    delete runItem;
+}
+
+void Application::deleteCategory(Category *category)
+{
+    dataManager->deleteCategory(category);
+    delete category;
+}
+
+void Application::deleteRunItem(RunItem *runItem)
+{
+    dataManager->deleteRunItem(runItem);
+    delete runItem;
+}
+
+void Application::editRunItem(int categoryId, int runItemIndex)
+{
+    if (categoryId <= 0 || runItemIndex < 0)
+        return;
+    Category *category = categoryModel->categoryById(categoryId);
+    if (!category)
+        return;
+    RunItem *runItem = category->runItemAt(runItemIndex);
+    if (!runItem)
+        return;
+    editRunItem(runItem);
+}
+
+void Application::editRunItem(RunItem *runItem)
+{
+    if (!runItem)
+        return;
+    EditDialog dialog(mainWindow);
+    dialog.setName(runItem->name());
+    dialog.setFilePath(runItem->filePath());
+    dialog.setArguments(runItem->arguments());
+    dialog.setWorkingDirectory(runItem->workingDirectory());
+    dialog.setIconPath(runItem->iconPath());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    runItem->setName(dialog.name());
+    runItem->setFilePath(dialog.filePath());
+    runItem->setArguments(dialog.arguments());
+    runItem->setWorkingDirectory(dialog.workingDirectory());
+    runItem->setIconPath(dialog.iconPath());
+    runItem->updateIcon();
+    dataManager->updateRunItem(runItem);
+}
+
+void Application::renameCategory(Category *category)
+{
+    if (!category)
+        return;
+    const QString name = QInputDialog::getText(mainWindow, tr("Rename Category"), tr("Name:"), QLineEdit::Normal,
+                                               category->name());
+    if (name.isEmpty() || name == category->name())
+        return;
+    category->setName(name);
+    dataManager->updateCategory(category);
+}
+
+void Application::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        quit();
+        break;
+    case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::Trigger:
+        bringWindowToFront();
+        break;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+}
+
+void Application::bringWindowToFront()
+{
+    mainWindow->showNormal();
+    mainWindow->activateWindow();
+}
+
+void Application::quit()
+{
+    saveSettings();
+    dataManager->vacuum();
+    mainWindow->close();
+    mainWindow->deleteLater();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::quit();
+}

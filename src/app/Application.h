@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+class Category;
+class CategoryItemModel;
+class DataManager;
+class MainWindow;
+class RunItem;
+
+// Owns the long-lived parts of the program and is its controller: the views and models report what
+// the user asked for through signals, and the slots turn each request into dialogs, store writes and
+// model updates.
+class Application : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Application)
+
+public:
+    explicit Application(QObject *parent = nullptr);
+    ~Application() override;
+
+    // Builds and runs the whole program; returns the process exit code.
+    int run(int argc, char **argv);
+
+private slots:
+    void init();
+    void addCategory();
+    void addRunItem(RunItem *runItem, int categoryId);
+    void addRunItem(RunItem *runItem, Category *category);
+    void deleteCategory(Category *category);
+    void deleteRunItem(RunItem *runItem);
+    void editRunItem(int categoryId, int runItemIndex);
+    void editRunItem(RunItem *runItem);
+    void renameCategory(Category *category);
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
+    void bringWindowToFront();
+    void quit();
+    void saveSettings();
+
+private:
+    void createTrayIcon();
+    void connectSignals();
+    void applyStyleSheet();
+    void restoreSettings();
+
+    MainWindow *mainWindow = nullptr;
+    DataManager *dataManager = nullptr;
+    CategoryItemModel *categoryModel = nullptr;
+    QSystemTrayIcon *trayIcon = nullptr;
+    // The Qt application object keeps a reference to the argument count for its whole life.
+    int m_argc = 0;
+};

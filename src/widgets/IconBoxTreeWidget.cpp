@@ -1,0 +1,160 @@
+#include "widgets/IconBoxTreeWidget.h"
+
+#include "models/CategoryItemModel.h"
+#include "models/RunItemDelegate.h"
+#include "widgets/DroppedFile.h"
+#include "widgets/RunItemListWidget.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QSortFilterProxyModel>
+
+IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent)
+{
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setFocusPolicy(Qt::NoFocus);
+    setIndentation(0);
+    setRootIsDecorated(false);
+    header()->setVisible(false);
+    header()->setSectionResizeMode(QHeaderView::Stretch);
+    setTextElideMode(Qt::ElideMiddle);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setAcceptDrops(true);
+    setExpandsOnDoubleClick(false);
+    setDragDropMode(QAbstractItemView::InternalMove);
+
+    connect(this, &QWidget::customContextMenuRequested, this, &IconBoxTreeWidget::showContextMenu);
+}
+
+void IconBoxTreeWidget::setModel(QAbstractItemModel *model)
+{
+    if (model)
+        model->setParent(this);
+    QTreeView::setModel(model);
+    auto *categoryModel = qobject_cast<CategoryItemModel *>(model);
+    if (categoryModel)
+        connect(this, &IconBoxTreeWidget::filterChanged, categoryModel, &CategoryItemModel::filterChanged);
+    setItemDelegate(new RunItemDelegate(categoryModel, this));
+}
+
+void IconBoxTreeWidget::setupCategory(RunItemListWidget *widget, const QModelIndex &index)
+{
+    if (!widget)
+        return;
+    connect(widget, &RunItemListWidget::rightClicked, this, &IconBoxTreeWidget::rightClickedOn);
+    openPersistentEditor(index);
+}
+
+void IconBoxTreeWidget::updateFilter(const QString &pattern)
+{
+    emit filterChanged(pattern);
+}
+
+void IconBoxTreeWidget::deleteCategory()
+{
+    if (contextIndex.isValid())
+        emit deleteCategoryRequested(contextIndex);
+}
+
+void IconBoxTreeWidget::renameCategory()
+{
+    if (contextIndex.isValid())
+        emit renameCategoryRequested(contextIndex);
+}
+
+void IconBoxTreeWidget::rightClickedOn(const QModelIndex &index, RunItemListWidget *listView)
+{
+    if (!listView)
+        return;
+    bool ok = false;
+    const int categoryId = listView->property("categoryId").toInt(&ok);
+    if (!ok || categoryId <= 0)
+        return;
+    // The grid shows its category through a filter proxy; the controller needs the row in the
+    // category's own list, which differs from the visible row whenever a filter hides earlier items.
+    QModelIndex sourceIndex = index;
+    if (auto *proxy = qobject_cast<QSortFilterProxyModel *>(listView->model()); proxy && index.model() == proxy)
+        sourceIndex = proxy->mapToSource(index);
+    if (!sourceIndex.isValid())
+        return;
+    emit rightClickedRunItem(categoryId, sourceIndex.row());
+}
+
+void IconBoxTreeWidget::showContextMenu(const QPoint &position)
+{
+    contextIndex = categoryRowAt(position);
+    if (!contextIndex.isValid())
+        return;
+    QMenu menu(this);
+    menu.addAction(tr("Rename"), this, &IconBoxTreeWidget::renameCategory);
+    menu.addAction(tr("Delete"), this, &IconBoxTreeWidget::deleteCategory);
+    menu.exec(viewport()->mapToGlobal(position));
+}
+
+void IconBoxTreeWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    // Releases never select, activate or edit: the base class is deliberately not called.
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid())
+        setExpanded(index, !isExpanded(index));
+}
+
+QModelIndex IconBoxTreeWidget::categoryRowAt(const QPoint &position) const
+{
+    const QModelIndex index = indexAt(position);
+    if (index.isValid() && !index.parent().isValid())
+        return index;
+    return {};
+}
+
+QModelIndex IconBoxTreeWidget::categoryOfGridRowAt(const QPoint &position) const
+{
+    const QModelIndex index = indexAt(position);
+    if (index.isValid() && index.parent().isValid())
+        return index.parent();
+    return {};
+}
+
+bool IconBoxTreeWidget::carriesUrls(const QMimeData *data)
+{
+    return data && data->hasFormat(QStringLiteral("text/uri-list")) && data->hasUrls();
+}
+
+void IconBoxTreeWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (carriesUrls(event->mimeData()) && categoryOfGridRowAt(event->position().toPoint()).isValid()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QAbstractItemView::dragEnterEvent(event);
+}
+
+void IconBoxTreeWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (carriesUrls(event->mimeData()) && categoryOfGridRowAt(event->position().toPoint()).isValid()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QTreeView::dragMoveEvent(event);
+}
+
+void IconBoxTreeWidget::dropEvent(QDropEvent *event)
+{
+    if (!carriesUrls(event->mimeData()))
+        return;
+    const QModelIndex category = categoryOfGridRowAt(event->position().toPoint());
+    if (!category.isValid())
+        return;
+    bool ok = false;
+    const int categoryId = category.data(Qt::UserRole).toInt(&ok);
+    if (!ok || categoryId <= 0)
+        return;
+    // One item per URL, each handed over before the next file is looked at.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl &url : urls)
+        emit runItemDropped(runItemFromDroppedFile(url.toLocalFile()), categoryId);
+}

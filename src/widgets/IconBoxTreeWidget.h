@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QTreeView>
+
+class QMimeData;
+class RunItem;
+class RunItemListWidget;
+
+// The category tree: one row per category that opens and closes on a click, with the category's icon
+// grid hosted as the persistent editor of the row beneath it. Files dropped onto a grid become new
+// run items; right-clicks on icons and the category context menu are passed on as requests.
+class IconBoxTreeWidget : public QTreeView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(IconBoxTreeWidget)
+
+public:
+    explicit IconBoxTreeWidget(QWidget *parent = nullptr);
+
+    // Takes ownership of the model and installs the grid delegate and the filter relay.
+    void setModel(QAbstractItemModel *model) override;
+
+public slots:
+    void setupCategory(RunItemListWidget *widget, const QModelIndex &index);
+    void updateFilter(const QString &pattern);
+
+signals:
+    void deleteCategoryRequested(const QModelIndex &index);
+    void renameCategoryRequested(const QModelIndex &index);
+    void runItemDropped(RunItem *runItem, int categoryId);
+    void rightClickedRunItem(int categoryId, int runItemIndex);
+    void filterChanged(const QString &pattern);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private slots:
+    void deleteCategory();
+    void renameCategory();
+    void rightClickedOn(const QModelIndex &index, RunItemListWidget *listView);
+    void showContextMenu(const QPoint &position);
+
+private:
+    QModelIndex categoryRowAt(const QPoint &position) const;
+    QModelIndex categoryOfGridRowAt(const QPoint &position) const;
+    static bool carriesUrls(const QMimeData *data);
+
+    // Persistent, so that a category row removed while the menu is open is never acted on.
+    QPersistentModelIndex contextIndex;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class FilterLineEdit;
+class IconBoxTreeWidget;
+class MainWindowForm;
+
+// The program's one tool window. It has no logic of its own: its two actions become signals, and the
+// controller wires the filter field and the category tree it hands out.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    IconBoxTreeWidget *treeWidget() const;
+    FilterLineEdit *lineEdit() const;
+
+signals:
+    void addCategoryRequested();
+    void quitRequested();
+
+protected:
+    // Closing only hides the window; the program lives on in the tray.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    std::unique_ptr<MainWindowForm> ui;
+};
