@@ -12,10 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QListWidget>
 #include <QTextStream>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -94,12 +91,16 @@ int main(int argc, char **argv)
     }
 
     QTextStream out(stdout);
-    out << "icon picker on " << file << " (" << count << " icons, initial index " << initial << "), "
-        << runs << " runs, milliseconds (median / worst)\n";
-    out << "  every icon read in a row (no picker): " << direct.median() << " / " << direct.worst() << '\n';
-    out << "  picker open, first frame drawn:       " << opened.median() << " / " << opened.worst() << '\n';
-    out << "  picker with every icon read:          " << complete.median() << " / " << complete.worst() << '\n';
-    out << "  longest event-loop pass while filling: " << longestBlock.median() << " / " << longestBlock.worst()
-        << '\n';
+    const auto row = [&out](const char *what, Figures &figures) {
+        out << "  " << QString::fromLatin1(what).leftJustified(40)
+            << QString::number(figures.median(), 'f', 1) << " / " << QString::number(figures.worst(), 'f', 1)
+            << '\n';
+    };
+    out << "icon picker on " << file << " (" << count << " icons, initial index " << initial << "), " << runs
+        << " runs, milliseconds (median / worst)\n";
+    row("every icon read in a row (no picker):", direct);
+    row("picker open, first frame drawn:", opened);
+    row("picker with every icon read:", complete);
+    row("longest event-loop pass while filling:", longestBlock);
     return 0;
 }

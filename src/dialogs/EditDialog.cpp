@@ -21,8 +21,7 @@ qsizetype iconIndexSeparator(const QString &location)
 
 } // namespace
 
-EditDialog::EditDialog(QWidget *parent)
-    : QDialog(parent), ui(new Ui::EditDialog)
+EditDialog::EditDialog(QWidget *parent) : QDialog(parent), ui(new Ui::EditDialog)
 {
     ui->setupUi(this);
     connect(ui->btnSelectPath, &QPushButton::clicked, this, &EditDialog::selectPath);
@@ -107,9 +106,9 @@ void EditDialog::selectPath()
 {
     // Linux programs carry no extension; the further filter lets the user pick them (and documents,
     // which open with their application) while the Windows kinds stay the default filter.
-    const QString file = QFileDialog::getOpenFileName(
-        this, tr("Select file path"), filePath(),
-        QStringLiteral("Executables (*.exe *.bat *.cmd);;All files (*)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("Select file path"), filePath(),
+                                     QStringLiteral("Executables (*.exe *.bat *.cmd);;All files (*)"));
     if (!file.isEmpty())
         ui->linePath->setText(QDir::toNativeSeparators(file));
 }
@@ -130,6 +129,7 @@ void EditDialog::selectIconPath()
     if (!picker.pickIcon())
         return;
     // One arg() call with both values, so that a "%2" inside a file name is not taken for the index.
-    const QString location = QStringLiteral("%1:%2").arg(picker.iconFilePath(), QString::number(picker.iconIndex()));
+    const QString location =
+        QStringLiteral("%1:%2").arg(picker.iconFilePath(), QString::number(picker.iconIndex()));
     ui->lineIconPath->setText(QDir::toNativeSeparators(location));
 }

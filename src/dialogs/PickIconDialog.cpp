@@ -4,10 +4,7 @@
 
 #include <QWidget>
 
-PickIconDialog::PickIconDialog(QWidget *parent)
-    : QObject(parent), m_ownerWidget(parent)
-{
-}
+PickIconDialog::PickIconDialog(QWidget *parent) : QObject(parent), m_ownerWidget(parent) {}
 
 bool PickIconDialog::pickIcon()
 {

@@ -25,11 +25,8 @@ constexpr qint64 SliceBudgetMs = 12;
 } // namespace
 
 IconPicker::IconPicker(QWidget *parent)
-    : QDialog(parent),
-      m_pathEdit(new QLineEdit(this)),
-      m_browseButton(new QPushButton(this)),
-      m_statusLabel(new QLabel(this)),
-      m_iconList(new QListWidget(this)),
+    : QDialog(parent), m_pathEdit(new QLineEdit(this)), m_browseButton(new QPushButton(this)),
+      m_statusLabel(new QLabel(this)), m_iconList(new QListWidget(this)),
       m_buttonBox(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setObjectName(QStringLiteral("IconPicker"));
@@ -97,7 +94,8 @@ void IconPicker::openFile(const QString &filePath, int iconIndex)
     m_iconList->clear();
 
     const int count = filePath.isEmpty() ? 0 : iconCount(filePath);
-    m_statusLabel->setText(count == 0 && !filePath.isEmpty() ? tr("This file contains no icons.") : QString());
+    m_statusLabel->setText(count == 0 && !filePath.isEmpty() ? tr("This file contains no icons.")
+                                                             : QString());
     m_statusLabel->setVisible(!m_statusLabel->text().isEmpty());
 
     // Empty cells first, each the size of an icon, so that the grid has its final shape and the
@@ -164,8 +162,8 @@ void IconPicker::browse()
 {
     const QString current = m_pathEdit->text();
     const QString start = QFileInfo::exists(current) ? current : QString();
-    const QString filters = tr("Icon files (*.ico *.exe *.dll *.icl *.cpl *.png *.svg *.svgz *.xpm *.bmp)")
-                            + QStringLiteral(";;") + tr("All files (*)");
+    const QString filters = tr("Icon files (*.ico *.exe *.dll *.icl *.cpl *.png *.svg *.svgz *.xpm *.bmp)") +
+                            QStringLiteral(";;") + tr("All files (*)");
     const QString file = QFileDialog::getOpenFileName(this, tr("Change Icon"), start, filters);
     if (!file.isEmpty())
         openFile(file, 0);

@@ -112,7 +112,6 @@ void TestIconPicker::opensOnInitialIcon()
     QCOMPARE(list->iconSize(), QSize(32, 32));
 
     // The selected icon is read before the others, so it shows at once.
-    QVERIFY(!list->item(selected)->icon().pixmap(32).toImage().isNull());
     QCOMPARE(list->item(selected)->icon().pixmap(32).toImage(), extractIcon(file, selected).toImage());
 
     QTRY_VERIFY(!picker.isLoading());

@@ -10,11 +10,9 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QTimer>
-
 #include <functional>
 
-template <typename T>
-void answerNextModal(std::function<void(T *)> answer, bool *answered = nullptr)
+template <typename T> void answerNextModal(std::function<void(T *)> answer, bool *answered = nullptr)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(5);
