@@ -103,7 +103,7 @@ void IconPicker::openFile(const QString &filePath, int iconIndex)
     m_iconList->setUpdatesEnabled(false);
     for (int row = 0; row < count; ++row) {
         auto *item = new QListWidgetItem(m_placeholder, QString());
-        item->setToolTip(QString::number(row));
+        item->setToolTip(tr("Icon %1").arg(row));
         m_iconList->addItem(item);
     }
     m_iconList->setUpdatesEnabled(true);

@@ -133,8 +133,9 @@ void TestIconPicker::largeFileScrollsToSelection()
     QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(150))));
     QVERIFY(!list->viewport()->rect().intersects(list->visualItemRect(list->item(0))));
 
-    QVERIFY(loaded.wait(10000));
-    QCOMPARE(loaded.count(), 1);
+    // Showing the window runs the event loop, which may already have read every icon.
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 10000);
+    QVERIFY(!picker.isLoading());
     QCOMPARE(list->item(199)->icon().pixmap(32).toImage(), extractIcon(file, 199).toImage());
     QCOMPARE(picker.iconIndex(), 150);
 }
