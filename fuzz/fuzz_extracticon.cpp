@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     startFuzzGuiApplication();
     // One file per process, rewritten for every input.
-    g_path = QDir::temp().filePath(QStringLiteral("pexo-fuzz-extracticon-%1").arg(QCoreApplication::applicationPid()));
+    g_path = QDir::temp().filePath(
+        QStringLiteral("pexo-fuzz-extracticon-%1").arg(QCoreApplication::applicationPid()));
     return 0;
 }
 

@@ -10,8 +10,7 @@ constexpr quint16 TypeCursor = 2;
 
 IcoIconReader::IcoIconReader(std::unique_ptr<QIODevice> device)
     : m_device(std::move(device)), m_bytes(m_device.get())
-{
-}
+{}
 
 IcoIconReader::~IcoIconReader() = default;
 
@@ -47,8 +46,8 @@ bool IcoIconReader::load()
         if (cursor)
             entry.bitCount = 0;
         // Entries whose image lies outside the file are not candidates at all.
-        if (entry.bytes == 0 || entry.bytes > IconImage::MaxImageBytes
-            || !m_bytes.contains(entry.location, entry.bytes))
+        if (entry.bytes == 0 || entry.bytes > IconImage::MaxImageBytes ||
+            !m_bytes.contains(entry.location, entry.bytes))
             continue;
         m_entries.append(entry);
     }

@@ -4,7 +4,6 @@
 #include "shell/IconReader.h"
 
 #include <QPainter>
-
 #include <cstdlib>
 
 namespace IconImage {
@@ -77,8 +76,8 @@ QByteArray wrapBitmap(const QByteArray &image)
     const int bitCount = readLe16(d + 14);
     const quint32 compression = readLe32(d + 16);
     const quint32 coloursUsed = readLe32(d + 32);
-    if (headerSize < BitmapInfoHeaderSize || headerSize > MaxBitmapHeaderSize
-        || headerSize > quint32(image.size()))
+    if (headerSize < BitmapInfoHeaderSize || headerSize > MaxBitmapHeaderSize ||
+        headerSize > quint32(image.size()))
         return {};
     // The height counts the colour bitmap and the mask together.
     const qint32 height = doubleHeight / 2;
@@ -96,7 +95,8 @@ QByteArray wrapBitmap(const QByteArray &image)
     }
     const quint64 colourStride = ((quint64(width) * quint64(bitCount) + 31) / 32) * 4;
     const quint64 maskStride = ((quint64(width) + 31) / 32) * 4;
-    const quint64 needed = quint64(headerSize) + quint64(colours) * 4 + (colourStride + maskStride) * quint64(height);
+    const quint64 needed =
+        quint64(headerSize) + quint64(colours) * 4 + (colourStride + maskStride) * quint64(height);
     if (needed > quint64(image.size()))
         return {};
 

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QLoggingCategory>
-
 #include <memory>
 
 class QString;

@@ -49,9 +49,8 @@ QImage ImageIconReader::read(int index)
     if (size.isValid()) {
         // A drawing renders at any size for the same cost; a bitmap decodes at its full size first.
         const bool vector = reader.format().startsWith("svg");
-        if (!vector
-            && (size.width() > MaxDimension || size.height() > MaxDimension
-                || qint64(size.width()) * size.height() > MaxPixels))
+        if (!vector && (size.width() > MaxDimension || size.height() > MaxDimension ||
+                        qint64(size.width()) * size.height() > MaxPixels))
             return {};
         // Vector images and JPEG render straight at the target size.
         if (reader.supportsOption(QImageIOHandler::ScaledSize))

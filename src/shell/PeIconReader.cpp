@@ -3,7 +3,6 @@
 #include "shell/IconImage.h"
 
 #include <QIODevice>
-
 #include <cstring>
 
 namespace {
@@ -37,8 +36,7 @@ constexpr quint32 MaxGroupSize = GroupHeaderSize + 0xffff * IconImage::GroupEntr
 
 PeIconReader::PeIconReader(std::unique_ptr<QIODevice> device)
     : m_device(std::move(device)), m_bytes(m_device.get())
-{
-}
+{}
 
 PeIconReader::~PeIconReader() = default;
 
@@ -81,8 +79,8 @@ bool PeIconReader::loadHeaders()
         return false;
     }
     const int resourceField = directories + int(ResourceDirectoryIndex) * DataDirectorySize;
-    if (optional.size() < resourceField + DataDirectorySize
-        || readLe32(o + countField) <= ResourceDirectoryIndex)
+    if (optional.size() < resourceField + DataDirectorySize ||
+        readLe32(o + countField) <= ResourceDirectoryIndex)
         return false;
     m_resourceRva = readLe32(o + resourceField);
     if (m_resourceRva == 0)
@@ -248,8 +246,8 @@ QImage PeIconReader::read(int index)
         return {};
     const char *d = directory.constData();
     const int count = readLe16(d + 4);
-    if (readLe16(d) != 0 || readLe16(d + 2) != 1 || count == 0
-        || GroupHeaderSize + qsizetype(count) * IconImage::GroupEntrySize > directory.size())
+    if (readLe16(d) != 0 || readLe16(d + 2) != 1 || count == 0 ||
+        GroupHeaderSize + qsizetype(count) * IconImage::GroupEntrySize > directory.size())
         return {};
     QList<IconImage::Entry> entries;
     entries.reserve(count);

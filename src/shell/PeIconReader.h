@@ -6,7 +6,6 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QSet>
-
 #include <optional>
 
 class QIODevice;

@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QUrl>
 
-bool launchFile(const QString &file, const QString &parameters, const QString &directory, bool show, bool wait,
-                const QString &verb)
+bool launchFile(const QString &file, const QString &parameters, const QString &directory, bool show,
+                bool wait, const QString &verb)
 {
     Q_UNUSED(show) // a started program chooses its own window state here
     if (!verb.isEmpty() && verb != QLatin1String("open"))

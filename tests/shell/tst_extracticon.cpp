@@ -29,8 +29,8 @@ const QColor Orange(0xe0, 0x70, 0x20);
 
 bool near(const QColor &a, const QColor &b, int tolerance)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 QByteArray imageBytes(const QPixmap &pixmap)
@@ -98,37 +98,67 @@ void TestExtractIcon::extract_data()
     QTest::addColumn<int>("lowerAlpha"); // alpha at (16, 26) where the drawing is half transparent; -1: skip
     QTest::addColumn<int>("messages");
 
-    QTest::addRow("ico: 32x32 true colour wins") << "sizes.ico" << "" << 0 << Green << 128 << 0;
-    QTest::addRow("ico: PNG-compressed entry") << "vista.ico" << "" << 0 << Cyan << 128 << 0;
-    QTest::addRow("ico: 16x16 only, scaled up") << "small.ico" << "" << 0 << Orange << 128 << 0;
-    QTest::addRow("ico: index past end") << "sizes.ico" << "" << 1 << QColor() << -1 << 0;
-    QTest::addRow("png: not square") << "image.png" << "" << 0 << Magenta << -1 << 0;
-    QTest::addRow("svg") << "image.svg" << "" << 0 << Blue << 128 << 0;
-    QTest::addRow("bmp") << "image.bmp" << "" << 0 << Blue << -1 << 0;
-    QTest::addRow("jpeg") << "image.jpg" << "" << 0 << Blue << -1 << 0;
-    QTest::addRow("xpm") << "image.xpm" << "" << 0 << Blue << -1 << 0;
-    QTest::addRow("pe64 dll: named group ALPHA") << "lib64.dll" << "" << 0 << Green << 128 << 0;
-    QTest::addRow("pe64 dll: named group BETA") << "lib64.dll" << "" << 1 << Cyan << 128 << 0;
-    QTest::addRow("pe64 dll: id 2") << "lib64.dll" << "" << 2 << Blue << 128 << 0;
-    QTest::addRow("pe64 dll: id 5") << "lib64.dll" << "" << 3 << Magenta << 128 << 0;
-    QTest::addRow("pe64 dll: id 7") << "lib64.dll" << "" << 4 << Yellow << 128 << 0;
-    QTest::addRow("pe64 dll: index past end") << "lib64.dll" << "" << 5 << QColor() << -1 << 0;
-    QTest::addRow("pe64 exe") << "app64.exe" << "" << 0 << Orange << 128 << 0;
-    QTest::addRow("pe32 exe: id 1") << "app32.exe" << "" << 0 << Red << 128 << 0;
-    QTest::addRow("pe32 exe: id 2, sizes") << "app32.exe" << "" << 1 << Green << 128 << 0;
-    QTest::addRow("pe32 exe: id 3") << "app32.exe" << "" << 2 << Blue << 128 << 0;
-    QTest::addRow("theme name") << "pexo-test-icon" << "" << 0 << Orange << 128 << 0;
-    QTest::addRow("theme name, index past end") << "pexo-test-icon" << "" << 1 << QColor() << -1 << 0;
-    QTest::addRow("content, not name: ico as .png") << "sizes.ico" << "icon.png" << 0 << Green << 128 << 0;
-    QTest::addRow("content, not name: dll as .ico") << "lib64.dll" << "picture.ico" << 3 << Magenta << 128 << 0;
-    QTest::addRow("content, not name: png as .exe") << "image.png" << "program.exe" << 0 << Magenta << -1 << 0;
-    QTest::addRow("empty path") << "" << "" << 0 << QColor() << -1 << 0;
-    QTest::addRow("negative index") << "sizes.ico" << "" << -1 << QColor() << -1 << 0;
-    QTest::addRow("text file") << "TEXT" << "" << 0 << QColor() << -1 << 1;
-    QTest::addRow("missing file") << "/nonexistent/folder/app.ico" << "" << 0 << QColor() << -1 << 1;
-    QTest::addRow("unknown theme name") << "no-such-icon-anywhere" << "" << 0 << QColor() << -1 << 1;
+    QTest::addRow("ico: 32x32 true colour wins") << "sizes.ico"
+                                                 << "" << 0 << Green << 128 << 0;
+    QTest::addRow("ico: PNG-compressed entry") << "vista.ico"
+                                               << "" << 0 << Cyan << 128 << 0;
+    QTest::addRow("ico: 16x16 only, scaled up") << "small.ico"
+                                                << "" << 0 << Orange << 128 << 0;
+    QTest::addRow("ico: index past end") << "sizes.ico"
+                                         << "" << 1 << QColor() << -1 << 0;
+    QTest::addRow("png: not square") << "image.png"
+                                     << "" << 0 << Magenta << -1 << 0;
+    QTest::addRow("svg") << "image.svg"
+                         << "" << 0 << Blue << 128 << 0;
+    QTest::addRow("bmp") << "image.bmp"
+                         << "" << 0 << Blue << -1 << 0;
+    QTest::addRow("jpeg") << "image.jpg"
+                          << "" << 0 << Blue << -1 << 0;
+    QTest::addRow("xpm") << "image.xpm"
+                         << "" << 0 << Blue << -1 << 0;
+    QTest::addRow("pe64 dll: named group ALPHA") << "lib64.dll"
+                                                 << "" << 0 << Green << 128 << 0;
+    QTest::addRow("pe64 dll: named group BETA") << "lib64.dll"
+                                                << "" << 1 << Cyan << 128 << 0;
+    QTest::addRow("pe64 dll: id 2") << "lib64.dll"
+                                    << "" << 2 << Blue << 128 << 0;
+    QTest::addRow("pe64 dll: id 5") << "lib64.dll"
+                                    << "" << 3 << Magenta << 128 << 0;
+    QTest::addRow("pe64 dll: id 7") << "lib64.dll"
+                                    << "" << 4 << Yellow << 128 << 0;
+    QTest::addRow("pe64 dll: index past end") << "lib64.dll"
+                                              << "" << 5 << QColor() << -1 << 0;
+    QTest::addRow("pe64 exe") << "app64.exe"
+                              << "" << 0 << Orange << 128 << 0;
+    QTest::addRow("pe32 exe: id 1") << "app32.exe"
+                                    << "" << 0 << Red << 128 << 0;
+    QTest::addRow("pe32 exe: id 2, sizes") << "app32.exe"
+                                           << "" << 1 << Green << 128 << 0;
+    QTest::addRow("pe32 exe: id 3") << "app32.exe"
+                                    << "" << 2 << Blue << 128 << 0;
+    QTest::addRow("theme name") << "pexo-test-icon"
+                                << "" << 0 << Orange << 128 << 0;
+    QTest::addRow("theme name, index past end") << "pexo-test-icon"
+                                                << "" << 1 << QColor() << -1 << 0;
+    QTest::addRow("content, not name: ico as .png") << "sizes.ico"
+                                                    << "icon.png" << 0 << Green << 128 << 0;
+    QTest::addRow("content, not name: dll as .ico") << "lib64.dll"
+                                                    << "picture.ico" << 3 << Magenta << 128 << 0;
+    QTest::addRow("content, not name: png as .exe") << "image.png"
+                                                    << "program.exe" << 0 << Magenta << -1 << 0;
+    QTest::addRow("empty path") << ""
+                                << "" << 0 << QColor() << -1 << 0;
+    QTest::addRow("negative index") << "sizes.ico"
+                                    << "" << -1 << QColor() << -1 << 0;
+    QTest::addRow("text file") << "TEXT"
+                               << "" << 0 << QColor() << -1 << 1;
+    QTest::addRow("missing file") << "/nonexistent/folder/app.ico"
+                                  << "" << 0 << QColor() << -1 << 1;
+    QTest::addRow("unknown theme name") << "no-such-icon-anywhere"
+                                        << "" << 0 << QColor() << -1 << 1;
     QTest::addRow("folder") << IconDir << "" << 0 << QColor() << -1 << 1;
-    QTest::addRow("device") << "/dev/zero" << "" << 0 << QColor() << -1 << 1;
+    QTest::addRow("device") << "/dev/zero"
+                            << "" << 0 << QColor() << -1 << 1;
 }
 
 void TestExtractIcon::extract()
@@ -142,7 +172,8 @@ void TestExtractIcon::extract()
 
     if (path == "TEXT")
         path = m_textFile;
-    else if (path.endsWith(".ico") || path.endsWith(".dll") || path.endsWith(".exe") || path.startsWith("image."))
+    else if (path.endsWith(".ico") || path.endsWith(".dll") || path.endsWith(".exe") ||
+             path.startsWith("image."))
         path = path.startsWith('/') ? path : IconDir + '/' + path;
     if (!copyAs.isEmpty()) {
         const QString copy = m_temp.filePath(copyAs);
@@ -245,7 +276,8 @@ void TestExtractIcon::hugeFileIsNotRead()
 {
     // A sparse 4 GB file that starts like an executable and like nothing at all: the readers look at
     // its header and stop, and no icon comes out.
-    for (const QByteArray &start : {QByteArray("MZ"), QByteArray("\x00\x00\x01\x00\x01\x00", 6), QByteArray()}) {
+    for (const QByteArray &start :
+         {QByteArray("MZ"), QByteArray("\x00\x00\x01\x00\x01\x00", 6), QByteArray()}) {
         const QString path = m_temp.filePath("huge.bin");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -284,7 +316,8 @@ void TestExtractIcon::updateIcon()
         return;
     }
     QCOMPARE(item.icon().size(), QSize(32, 32));
-    QVERIFY(near(item.icon().toImage().convertToFormat(QImage::Format_ARGB32).pixelColor(16, 10), colour, 16));
+    QVERIFY(
+        near(item.icon().toImage().convertToFormat(QImage::Format_ARGB32).pixelColor(16, 10), colour, 16));
 }
 
 QTEST_MAIN(TestExtractIcon)

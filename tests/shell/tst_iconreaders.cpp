@@ -27,8 +27,7 @@ QByteArray fixture(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-template <typename Reader>
-std::unique_ptr<Reader> readerFor(const QByteArray &bytes)
+template <typename Reader> std::unique_ptr<Reader> readerFor(const QByteArray &bytes)
 {
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(bytes);
@@ -98,7 +97,10 @@ struct PeLayout
     qint64 typeEntry(quint32 type) const { return entry(root, type); }
     qint64 subdirectory(qint64 entryOffset) const { return directory(le32(bytes, entryOffset + 4)); }
     // The data entry of the first language of the resource whose name entry is at `nameEntry`.
-    qint64 dataEntry(qint64 nameEntry) const { return root + le32(bytes, firstEntry(subdirectory(nameEntry)) + 4); }
+    qint64 dataEntry(qint64 nameEntry) const
+    {
+        return root + le32(bytes, firstEntry(subdirectory(nameEntry)) + 4);
+    }
     qint64 groupEntry(int index) const { return subdirectory(typeEntry(14)) + 16 + index * 8; }
     qint64 groupData(int index) const { return fileOf(le32(bytes, dataEntry(groupEntry(index)))); }
     // The RT_ICON id that a group's best entry names: the 32 x 32 one with the deepest colour.
@@ -180,10 +182,12 @@ void TestIconReaders::hostilePe_data()
     QTest::addRow("resource section data outside the file")
         << patched32(good, pe.resourceSectionHeader + 20, 0xffff0000) << 0 << none;
     QTest::addRow("resource section raw size beyond the file")
-        << patched32(patched32(good, pe.resourceSectionHeader + 16, 0x7fffffff), pe.resourceSectionHeader + 8, 0)
+        << patched32(patched32(good, pe.resourceSectionHeader + 16, 0x7fffffff), pe.resourceSectionHeader + 8,
+                     0)
         << 5 << none;
     QTest::addRow("root claims 65535 entries") << patched16(good, pe.root + 14, 0xffff) << 0 << none;
-    QTest::addRow("icon groups loop back to the root") << patched32(good, pe.typeEntry(14) + 4, 0x80000000) << 0 << none;
+    QTest::addRow("icon groups loop back to the root")
+        << patched32(good, pe.typeEntry(14) + 4, 0x80000000) << 0 << none;
     QTest::addRow("icon groups are a data entry")
         << patched32(good, pe.typeEntry(14) + 4, le32(good, pe.typeEntry(14) + 4) & 0x7fffffff) << 0 << none;
     QTest::addRow("group directory offset past the end")
@@ -191,27 +195,33 @@ void TestIconReaders::hostilePe_data()
 
     const qint64 languages = pe.subdirectory(pe.groupEntry(0));
     QTest::addRow("languages loop to themselves")
-        << patched32(good, pe.firstEntry(languages) + 4, 0x80000000 | quint32(languages - pe.root)) << 5 << QList<int>{0};
+        << patched32(good, pe.firstEntry(languages) + 4, 0x80000000 | quint32(languages - pe.root)) << 5
+        << QList<int>{0};
     QTest::addRow("group loops to the group directory")
         << patched32(good, pe.groupEntry(0) + 4, le32(good, pe.typeEntry(14) + 4)) << 5 << QList<int>{0};
-    QTest::addRow("group loops to the root") << patched32(good, pe.groupEntry(0) + 4, 0x80000000) << 5 << QList<int>{0};
+    QTest::addRow("group loops to the root")
+        << patched32(good, pe.groupEntry(0) + 4, 0x80000000) << 5 << QList<int>{0};
     QTest::addRow("group data outside the file")
         << patched32(good, pe.dataEntry(pe.groupEntry(0)), 0x7ffffff0) << 5 << QList<int>{0};
     QTest::addRow("group data size absurd")
         << patched32(good, pe.dataEntry(pe.groupEntry(0)) + 4, 0xffffffff) << 5 << QList<int>{0};
-    QTest::addRow("group claims 65535 images") << patched16(good, pe.groupData(0) + 4, 0xffff) << 5 << QList<int>{0};
+    QTest::addRow("group claims 65535 images")
+        << patched16(good, pe.groupData(0) + 4, 0xffff) << 5 << QList<int>{0};
     QTest::addRow("group of no images") << patched16(good, pe.groupData(0) + 4, 0) << 5 << QList<int>{0};
     qint64 chosenInBeta = pe.groupData(1) + 6;
     while (le16(good, chosenInBeta + 12) != pe.chosenIcon(1))
         chosenInBeta += 14;
-    QTest::addRow("group names a missing image") << patched16(good, chosenInBeta + 12, 0x7777) << 5 << QList<int>{1};
+    QTest::addRow("group names a missing image")
+        << patched16(good, chosenInBeta + 12, 0x7777) << 5 << QList<int>{1};
 
     const quint16 green = pe.chosenIcon(0);
     const qint64 bitmap = pe.iconImage(green);
     QVERIFY(green != 0);
     QCOMPARE(le32(good, bitmap), 40u);
-    QTest::addRow("image outside the file") << patched32(good, pe.iconDataEntry(green), 0x7ffffff0) << 5 << QList<int>{0};
-    QTest::addRow("image size absurd") << patched32(good, pe.iconDataEntry(green) + 4, 0xfffffff0) << 5 << QList<int>{0};
+    QTest::addRow("image outside the file")
+        << patched32(good, pe.iconDataEntry(green), 0x7ffffff0) << 5 << QList<int>{0};
+    QTest::addRow("image size absurd")
+        << patched32(good, pe.iconDataEntry(green) + 4, 0xfffffff0) << 5 << QList<int>{0};
     QTest::addRow("bitmap width absurd") << patched32(good, bitmap + 4, 0x7fffffff) << 5 << QList<int>{0};
     QTest::addRow("bitmap height absurd") << patched32(good, bitmap + 8, 0x7ffffffe) << 5 << QList<int>{0};
     QTest::addRow("bitmap colour table absurd")
@@ -279,7 +289,8 @@ void TestIconReaders::truncatedPe()
         QVERIFY2(found == 0 || found == count, qPrintable(QString("cut at %1").arg(cut)));
         for (int i = 0; i < found; ++i) {
             const QImage image = reader->read(i);
-            QVERIFY2(image.isNull() || image == images.at(i), qPrintable(QString("cut at %1, icon %2").arg(cut).arg(i)));
+            QVERIFY2(image.isNull() || image == images.at(i),
+                     qPrintable(QString("cut at %1, icon %2").arg(cut).arg(i)));
             complete += !image.isNull();
         }
     }
@@ -309,8 +320,10 @@ void TestIconReaders::hostileIco_data()
     for (int i = 0; i < 4; ++i)
         outside = patched32(outside, 6 + i * 16 + 12, 0xfffffff0 - i);
     QTest::addRow("every image outside the file") << outside << 0 << QColor();
-    QTest::addRow("best image outside the file: next best") << patched32(good, greenEntry + 12, 0x7fffffff) << 1 << red;
-    QTest::addRow("best image size absurd: next best") << patched32(good, greenEntry + 8, 0xffffffff) << 1 << red;
+    QTest::addRow("best image outside the file: next best")
+        << patched32(good, greenEntry + 12, 0x7fffffff) << 1 << red;
+    QTest::addRow("best image size absurd: next best")
+        << patched32(good, greenEntry + 8, 0xffffffff) << 1 << red;
     QTest::addRow("bitmap width absurd") << patched32(good, bitmap + 4, 0x7fffffff) << 1 << QColor();
     QTest::addRow("bitmap height negative") << patched32(good, bitmap + 8, quint32(-64)) << 1 << QColor();
     QTest::addRow("bitmap depth unknown") << patched16(good, bitmap + 14, 7) << 1 << QColor();
@@ -318,7 +331,8 @@ void TestIconReaders::hostileIco_data()
     QTest::addRow("bitmap colour table absurd")
         << patched32(patched16(good, bitmap + 14, 8), bitmap + 32, 0x10000) << 1 << QColor();
     QTest::addRow("bitmap header absurd") << patched32(good, bitmap, 0x10000) << 1 << QColor();
-    QTest::addRow("bitmap shorter than its pixels") << patched32(good, greenEntry + 8, 40 + 100) << 1 << QColor();
+    QTest::addRow("bitmap shorter than its pixels")
+        << patched32(good, greenEntry + 8, 40 + 100) << 1 << QColor();
 
     // vista.ico: 16 x 16 bitmap, then the 32 x 32 PNG that wins.
     const QByteArray vista = fixture("vista.ico");
@@ -342,7 +356,9 @@ void TestIconReaders::hostileIco()
     QCOMPARE(image.isNull(), !colour.isValid());
     if (colour.isValid()) {
         const QColor centre = image.convertToFormat(QImage::Format_ARGB32).pixelColor(16, 10);
-        QVERIFY2(qAbs(centre.red() - colour.red()) + qAbs(centre.green() - colour.green()) + qAbs(centre.blue() - colour.blue()) < 24,
+        QVERIFY2(qAbs(centre.red() - colour.red()) + qAbs(centre.green() - colour.green()) +
+                         qAbs(centre.blue() - colour.blue()) <
+                     24,
                  qPrintable(centre.name()));
     }
     QVERIFY(reader->read(1).isNull());
@@ -378,7 +394,8 @@ void TestIconReaders::truncatedIco()
             const auto reader = readerFor<IcoIconReader>(good.left(cut));
             QVERIFY(reader->count() <= 1);
             const QImage image = reader->read(0);
-            QVERIFY2(image.isNull() || complete.contains(image), qPrintable(QString("%1 cut at %2").arg(name).arg(cut)));
+            QVERIFY2(image.isNull() || complete.contains(image),
+                     qPrintable(QString("%1 cut at %2").arg(name).arg(cut)));
             intact += image == whole;
         }
         QVERIFY(intact > 0);
