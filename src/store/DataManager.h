@@ -34,7 +34,11 @@ private slots:
 
 private:
     void openDatabase();
+    bool isOpen() const;
     bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+    bool insertRunItemRow(RunItem *item);
     bool logError(const QSqlQuery &query);
 
     QSqlDatabase m_database;
