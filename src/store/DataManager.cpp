@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPixmap>
@@ -15,7 +16,6 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -228,37 +228,38 @@ QList<Category *> DataManager::loadCategories()
         }
     }
 
-    // One prepared statement serves every category.
-    const bool prepared =
-        query.prepare(QStringLiteral("SELECT * FROM RunItem WHERE cat_id=:cat_id ORDER BY position ASC"));
-    std::optional<RunItemColumns> columns;
-    for (Category *category : std::as_const(categories)) {
-        if (!prepared) {
-            logError(query);
-            continue;
-        }
-        query.bindValue(QStringLiteral(":cat_id"), category->id());
-        if (!query.exec()) {
-            logError(query);
-            continue;
-        }
-        if (!columns)
-            columns.emplace(query.record());
-        while (query.next()) {
-            auto *item = new RunItem;
-            item->setId(query.value(columns->id).toInt());
-            item->setCategoryId(query.value(columns->categoryId).toInt());
-            item->setPosition(query.value(columns->position).toInt());
-            item->setName(query.value(columns->name).toString());
-            item->setFilePath(query.value(columns->filePath).toString());
-            item->setArguments(query.value(columns->arguments).toString());
-            item->setWorkingDirectory(query.value(columns->workingDirectory).toString());
-            item->setIconPath(query.value(columns->iconPath).toString());
-            QPixmap icon;
-            if (icon.loadFromData(query.value(columns->iconData).toByteArray()))
-                item->setIcon(icon);
-            category->addRunItem(item);
-        }
+    if (categories.isEmpty())
+        return categories;
+
+    // The table has no index on cat_id, so a query per category would scan every row once per category.
+    // One pass in position order hands each category its items in the same order instead.
+    QHash<int, Category *> categoryById;
+    categoryById.reserve(categories.size());
+    for (Category *category : std::as_const(categories))
+        categoryById.insert(category->id(), category);
+
+    if (!query.exec(QStringLiteral("SELECT * FROM RunItem ORDER BY position ASC"))) {
+        logError(query);
+        return categories;
+    }
+    const RunItemColumns columns(query.record());
+    while (query.next()) {
+        Category *category = categoryById.value(query.value(columns.categoryId).toInt());
+        if (!category)
+            continue; // left behind by a category that is gone
+        auto *item = new RunItem;
+        item->setId(query.value(columns.id).toInt());
+        item->setCategoryId(query.value(columns.categoryId).toInt());
+        item->setPosition(query.value(columns.position).toInt());
+        item->setName(query.value(columns.name).toString());
+        item->setFilePath(query.value(columns.filePath).toString());
+        item->setArguments(query.value(columns.arguments).toString());
+        item->setWorkingDirectory(query.value(columns.workingDirectory).toString());
+        item->setIconPath(query.value(columns.iconPath).toString());
+        QPixmap icon;
+        if (icon.loadFromData(query.value(columns.iconData).toByteArray()))
+            item->setIcon(icon);
+        category->addRunItem(item);
     }
     return categories;
 }

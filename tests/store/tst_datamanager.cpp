@@ -297,12 +297,23 @@ void TestDataManager::createsSchemaAndSettings()
     QCOMPARE(int(header.at(18)), 2); // write-ahead log versions
     QCOMPARE(int(header.at(19)), 2);
 
-    SideConnection side(QDir::current().absoluteFilePath("Pexo.sqlite"));
-    QCOMPARE(
-        side.fetch("SELECT name, sql FROM sqlite_master WHERE name IN ('Category', 'RunItem') ORDER BY name"),
-        (QList<QVariantList>{{"Category", QString(kCategorySql).remove("IF NOT EXISTS ")},
-                             {"RunItem", QString(kRunItemSql).remove("IF NOT EXISTS ")}}));
-    QCOMPARE(side.fetch("SELECT count(*) FROM RunItem"), (QList<QVariantList>{{1}}));
+    {
+        SideConnection side(QDir::current().absoluteFilePath("Pexo.sqlite"));
+        QCOMPARE(
+            side.fetch(
+                "SELECT name, sql FROM sqlite_master WHERE name IN ('Category', 'RunItem') ORDER BY name"),
+            (QList<QVariantList>{{"Category", QString(kCategorySql).remove("IF NOT EXISTS ")},
+                                 {"RunItem", QString(kRunItemSql).remove("IF NOT EXISTS ")}}));
+        QCOMPARE(side.fetch("SELECT count(*) FROM RunItem"), (QList<QVariantList>{{1}}));
+    }
+    QVERIFY(!QFile::exists("Pexo.sqlite-shm")); // the side connection took its index away with it
+
+    // A file that is already in write-ahead mode gets no shared-memory index either.
+    DataManager store;
+    std::unique_ptr<Category> category(store.addCategory(1, "More"));
+    QVERIFY(category);
+    QVERIFY(QFile::exists("Pexo.sqlite-wal"));
+    QVERIFY(!QFile::exists("Pexo.sqlite-shm"));
 }
 
 void TestDataManager::createsOnlyMissingTables_data()
@@ -534,6 +545,9 @@ void TestDataManager::loadKeepsStoredOrderAndPositions()
             std::unique_ptr<RunItem> item(newItem(early->id(), position, QString("p%1").arg(position)));
             QVERIFY(store.addRunItem(item.get()));
         }
+        // A row whose category is gone is not loaded.
+        std::unique_ptr<RunItem> orphan(newItem(early->id() + 100, 1, "orphan"));
+        QVERIFY(store.addRunItem(orphan.get()));
     }
     DataManager store;
     const Categories categories = load(store);
@@ -785,14 +799,12 @@ void TestDataManager::failuresAreLoggedWithStatement()
     QVERIFY(execute("DROP TABLE RunItem"));
 
     MessageLog log;
-    const QString runItemSelect = "SELECT * FROM RunItem WHERE cat_id=:cat_id ORDER BY position ASC";
     const Categories categories = load(store);
     QCOMPARE(categories.size(), size_t(2));
     QVERIFY(categories.at(0)->runItems().isEmpty());
-    QCOMPARE(MessageLog::texts().size(), 4);
+    QCOMPARE(MessageLog::texts().size(), 2);
     QVERIFY(MessageLog::texts().at(0).contains("no such table: RunItem"));
-    QCOMPARE(MessageLog::texts().at(1), runItemSelect);
-    QCOMPARE(MessageLog::texts().at(3), runItemSelect);
+    QCOMPARE(MessageLog::texts().at(1), "SELECT * FROM RunItem ORDER BY position ASC");
     for (const auto &message : std::as_const(MessageLog::messages()))
         QCOMPARE(message.first, QtDebugMsg);
 
