@@ -184,13 +184,12 @@ void DataManager::openDatabase()
     }
     if (!tables.contains(QLatin1String("RunItem")) && !categoryTableFailed) {
         QSqlQuery query(m_database);
-        if (!query.exec(QStringLiteral(
-                "CREATE TABLE IF NOT EXISTS RunItem (ri_id INTEGER NOT NULL PRIMARY KEY ASC AUTOINCREMENT, "
-                "cat_id INTEGER NOT NULL, position INTEGER NOT NULL, name varchar(128), filePath "
-                "varchar(255), "
-                "arguments varchar(255), workingDirectory varchar(255), iconPath varchar(255), iconData "
-                "blob, "
-                "FOREIGN KEY (cat_id) REFERENCES Category(cat_id))")))
+        if (!query.exec(
+                QStringLiteral("CREATE TABLE IF NOT EXISTS RunItem (ri_id INTEGER NOT NULL PRIMARY KEY ASC "
+                               "AUTOINCREMENT, cat_id INTEGER NOT NULL, position INTEGER NOT NULL, "
+                               "name varchar(128), filePath varchar(255), arguments varchar(255), "
+                               "workingDirectory varchar(255), iconPath varchar(255), iconData blob, "
+                               "FOREIGN KEY (cat_id) REFERENCES Category(cat_id))")))
             logError(query);
     }
 }

@@ -511,7 +511,7 @@ void TestDataManager::keysAreNeverReused()
         QVERIFY(store.addRunItem(x.get()));
         QVERIFY(store.deleteRunItem(x.get()));
         QVERIFY(store.deleteCategory(b.get()));
-        QCOMPARE(x->id() > 0, true); // deleting rows leaves the records alone
+        QVERIFY(x->id() > 0); // deleting rows leaves the records alone
         lastCategory = b->id();
         lastItem = x->id();
 
