@@ -28,7 +28,8 @@ public:
     void updateCategory(Category *category);
     void updateRunItem(RunItem *item);
 
-private slots:
+public slots:
+    // Reached from the category model's signals only; public so that the typed connection compiles.
     void updateRunItemCateogry(RunItem *runItem);
     void updateItemPositions(Category *category);
 
