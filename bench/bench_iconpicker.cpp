@@ -2,9 +2,9 @@
 //
 //   bench_iconpicker [file] [runs]
 //
-// Default file: the 200-icon PE fixture of the tests (tests/data/icons/many.dll), found beside the
-// build tree. Prints the median and the worst of each figure over the runs. Runs on the offscreen
-// platform unless QT_QPA_PLATFORM says otherwise.
+// Default file (also for an empty argument): the 200-icon PE fixture of the tests
+// (tests/data/icons/many.dll), found beside the build tree. Prints the median and the worst of each
+// figure over the runs. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "shell/IconPicker.h"
 #include "shell/extractIcon.h"
@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     const QStringList args = app.arguments();
-    const QString file = args.size() > 1 ? args.at(1) : defaultFile();
+    const QString file = args.size() > 1 && !args.at(1).isEmpty() ? args.at(1) : defaultFile();
     const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 11;
     const int count = iconCount(file);
     if (count <= 0) {
