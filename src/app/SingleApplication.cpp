@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtEndian>
-
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSingleInstance, "pexo.app.singleinstance")
@@ -51,9 +50,7 @@ class MessageReader : public QObject
 public:
     // The reader lives under the server, so that closing the server ends every open connection.
     MessageReader(QLocalSocket *socket, QLocalServer *server, SingleApplication *application)
-        : QObject(server)
-        , m_socket(socket)
-        , m_application(application)
+        : QObject(server), m_socket(socket), m_application(application)
     {
         socket->setParent(this);
         connect(socket, &QLocalSocket::readyRead, this, &MessageReader::readAvailable);
@@ -87,7 +84,8 @@ private:
             return;
 
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString message = decoder.decode(QByteArrayView(m_buffer.constData() + kHeaderSize, qsizetype(length)));
+        const QString message =
+            decoder.decode(QByteArrayView(m_buffer.constData() + kHeaderSize, qsizetype(length)));
         if (decoder.hasError()) {
             qCWarning(lcSingleInstance) << "Refused a message that is not UTF-8";
             drop();
@@ -119,8 +117,7 @@ private:
 
 } // namespace
 
-SingleApplication::SingleApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+SingleApplication::SingleApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The runtime location is a private folder of the user (XDG_RUNTIME_DIR, or a 0700 folder that Qt
     // makes in the temp folder); Qt leaves it empty when that folder belongs to someone else.

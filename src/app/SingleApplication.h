@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPointer>
-
 #include <memory>
 
 class QLocalServer;

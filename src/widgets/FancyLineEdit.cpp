@@ -23,9 +23,7 @@ public:
     bool buttonEnabled[2] = {false, false};
 };
 
-FancyLineEditPrivate::FancyLineEditPrivate(FancyLineEdit *parent)
-    : QObject(parent)
-    , edit(parent)
+FancyLineEditPrivate::FancyLineEditPrivate(FancyLineEdit *parent) : QObject(parent), edit(parent)
 {
     for (IconButton *&button : iconButton) {
         button = new IconButton(parent);
@@ -34,9 +32,7 @@ FancyLineEditPrivate::FancyLineEditPrivate(FancyLineEdit *parent)
     }
 }
 
-FancyLineEdit::FancyLineEdit(QWidget *parent)
-    : QLineEdit(parent)
-    , d(new FancyLineEditPrivate(this))
+FancyLineEdit::FancyLineEdit(QWidget *parent) : QLineEdit(parent), d(new FancyLineEditPrivate(this))
 {
     ensurePolished();
     updateMargins();

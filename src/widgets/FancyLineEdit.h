@@ -12,7 +12,11 @@ class FancyLineEdit : public QLineEdit
     Q_OBJECT
 
 public:
-    enum Side { Left = 0, Right = 1 };
+    enum Side
+    {
+        Left = 0,
+        Right = 1
+    };
     Q_ENUM(Side)
 
     explicit FancyLineEdit(QWidget *parent = nullptr);

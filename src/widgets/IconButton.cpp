@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-IconButton::IconButton(QWidget *parent)
-    : QAbstractButton(parent)
+IconButton::IconButton(QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);

@@ -1,7 +1,7 @@
 #include <QLocalSocket>
 #include <QtTest>
-
 #include <memory>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -172,8 +172,8 @@ void TestSingleApplication::message()
     QCOMPARE(second.lines(), (QStringList{"running 1", delivered ? "sent 1" : "sent 0"}));
 
     QVERIFY(owner->finish());
-    const QStringList expected = delivered ? QStringList{"running 0", "ready", "message " + text}
-                                           : QStringList{"running 0", "ready"};
+    const QStringList expected =
+        delivered ? QStringList{"running 0", "ready", "message " + text} : QStringList{"running 0", "ready"};
     QCOMPARE(owner->lines(), expected);
     // The owner leaves neither its lock nor its socket behind.
     QCOMPARE(runtimeEntries(), QStringList());
@@ -205,10 +205,15 @@ void TestSingleApplication::hostilePeer_data()
 
     QTest::addRow("silent") << QByteArray() << QString();
     QTest::addRow("partial header") << QByteArray("\x00\x00", 2) << QString();
-    QTest::addRow("truncated frame") << QByteArray("\x00\x00\x00\x10" "abc", 7) << QString();
+    QTest::addRow("truncated frame") << QByteArray("\x00\x00\x00\x10"
+                                                   "abc",
+                                                   7)
+                                     << QString();
     QTest::addRow("text protocol") << QByteArray("GET / HTTP/1.1\r\nHost: pexo\r\n\r\n")
                                    << "Refused a message of 1195725856 bytes";
-    QTest::addRow("huge length") << QByteArray("\xff\xff\xff\xff" "abc", 7)
+    QTest::addRow("huge length") << QByteArray("\xff\xff\xff\xff"
+                                               "abc",
+                                               7)
                                  << "Refused a message of 4294967295 bytes";
     QTest::addRow("not UTF-8") << QByteArray("\x00\x00\x00\x02\xc3\x28", 6)
                                << "Refused a message that is not UTF-8";
@@ -223,6 +228,10 @@ void TestSingleApplication::hostilePeer()
     QVERIFY(owner);
     const QStringList sockets = runtimeEntries("*.socket");
     QCOMPARE(sockets.size(), 1);
+    const QFile::Permissions othersAndGroup = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(QDir(m_runtime->path()).filePath(sockets.first())).permissions() & othersAndGroup,
+             QFile::Permissions());
 
     QLocalSocket peer;
     peer.connectToServer(QDir(m_runtime->path()).filePath(sockets.first()));
@@ -350,8 +359,8 @@ void TestSingleApplication::fallbackRuntimeFolder()
     QCOMPARE(folders.size(), 1);
     const QFileInfo folder(QDir(temp.path()).filePath(folders.first()));
     QCOMPARE(folder.ownerId(), uint(::getuid()));
-    QCOMPARE(folder.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-                                       QFile::WriteUser | QFile::ExeUser),
+    QCOMPARE(folder.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              QFile::Permissions());
     QVERIFY(owner.finish());
 }
@@ -365,7 +374,8 @@ void TestSingleApplication::foreignRuntimeFolder()
     // identity is claimed there and both starts run.
     QTemporaryDir temp;
     QVERIFY(temp.isValid());
-    const QString hijacked = temp.filePath("runtime-" + qEnvironmentVariable("USER", "root"));
+    const QString hijacked =
+        temp.filePath("runtime-" + QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
     QVERIFY(QDir().mkpath(hijacked));
     QVERIFY(::chown(QFile::encodeName(hijacked).constData(), 65534, 65534) == 0);
     QProcessEnvironment env = environment();
@@ -376,7 +386,9 @@ void TestSingleApplication::foreignRuntimeFolder()
     QVERIFY2(first.waitForLine("ready"), qPrintable(first.diagnostics()));
     Probe second(m_probe, {}, env);
     QVERIFY2(second.waitForLine("ready"), qPrintable(second.diagnostics()));
+    QCOMPARE(first.lines().first(), QString("running 0"));
     QCOMPARE(second.lines().first(), QString("running 0"));
+    QVERIFY2(second.errors().contains("running without single-instance check"), qPrintable(second.errors()));
     QVERIFY(first.finish());
     QVERIFY(second.finish());
     QCOMPARE(QDir(hijacked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());

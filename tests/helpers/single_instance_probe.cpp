@@ -12,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QSocketNotifier>
 #include <QWidget>
-
 #include <cstdio>
 #include <unistd.h>
 

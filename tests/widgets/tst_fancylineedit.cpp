@@ -56,10 +56,7 @@ class OxygenStyle : public QProxyStyle
 {
     Q_OBJECT
 public:
-    OxygenStyle()
-        : QProxyStyle(QStringLiteral("Fusion"))
-    {
-    }
+    OxygenStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
 };
 
 class TestFancyLineEdit : public QObject
@@ -113,14 +110,14 @@ void TestFancyLineEdit::layout_data()
     // The line edit is 200 x 30.
     QTest::addRow("ltr, right button") << Qt::LeftToRight << false << 0 << false << 16 << true << false
                                        << QMargins(0, 0, 24, 0) << QRect() << QRect(172, 0, 28, 30);
-    QTest::addRow("ltr, both buttons") << Qt::LeftToRight << false << 10 << true << 20 << true << false
-                                       << QMargins(18, 0, 28, 0) << QRect(0, 0, 22, 30)
-                                       << QRect(168, 0, 32, 30);
+    QTest::addRow("ltr, both buttons")
+        << Qt::LeftToRight << false << 10 << true << 20 << true << false << QMargins(18, 0, 28, 0)
+        << QRect(0, 0, 22, 30) << QRect(168, 0, 32, 30);
     QTest::addRow("rtl, right button") << Qt::RightToLeft << false << 0 << false << 16 << true << false
                                        << QMargins(24, 0, 0, 0) << QRect() << QRect(0, 0, 28, 30);
-    QTest::addRow("rtl, both buttons") << Qt::RightToLeft << false << 10 << true << 20 << true << false
-                                       << QMargins(28, 0, 18, 0) << QRect(178, 0, 22, 30)
-                                       << QRect(0, 0, 32, 30);
+    QTest::addRow("rtl, both buttons")
+        << Qt::RightToLeft << false << 10 << true << 20 << true << false << QMargins(28, 0, 18, 0)
+        << QRect(178, 0, 22, 30) << QRect(0, 0, 32, 30);
     QTest::addRow("hidden button with pixmap reserves nothing")
         << Qt::LeftToRight << false << 16 << false << 16 << true << false << QMargins(0, 0, 24, 0) << QRect()
         << QRect(172, 0, 28, 30);
@@ -261,14 +258,22 @@ void TestFancyLineEdit::fades_data()
     QTest::addColumn<bool>("fade");
     QTest::addColumn<float>("target");
 
-    QTest::addRow("first character") << "" << "a" << false << true << true << 1.0f;
-    QTest::addRow("first characters pasted") << "" << "abc" << false << true << true << 1.0f;
-    QTest::addRow("further character") << "a" << "ab" << false << true << false << 0.0f;
-    QTest::addRow("text replaced") << "abc" << "xyz" << false << true << false << 0.0f;
-    QTest::addRow("last character deleted") << "a" << "" << false << true << true << 0.0f;
-    QTest::addRow("both sides fade") << "" << "a" << true << true << true << 1.0f;
-    QTest::addRow("left side only") << "abc" << "" << true << false << true << 0.0f;
-    QTest::addRow("no auto-hide button") << "" << "a" << false << false << false << 0.0f;
+    QTest::addRow("first character") << ""
+                                     << "a" << false << true << true << 1.0f;
+    QTest::addRow("first characters pasted") << ""
+                                             << "abc" << false << true << true << 1.0f;
+    QTest::addRow("further character") << "a"
+                                       << "ab" << false << true << false << 0.0f;
+    QTest::addRow("text replaced") << "abc"
+                                   << "xyz" << false << true << false << 0.0f;
+    QTest::addRow("last character deleted") << "a"
+                                            << "" << false << true << true << 0.0f;
+    QTest::addRow("both sides fade") << ""
+                                     << "a" << true << true << true << 1.0f;
+    QTest::addRow("left side only") << "abc"
+                                    << "" << true << false << true << 0.0f;
+    QTest::addRow("no auto-hide button") << ""
+                                         << "a" << false << false << false << 0.0f;
 }
 
 void TestFancyLineEdit::fades()
@@ -366,14 +371,13 @@ void TestFancyLineEdit::iconButtonPaint()
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             if (pixmapRect.contains(x, y)) {
-                QVERIFY2(qAbs(pixel.alpha() - alpha) <= 1, qPrintable(QStringLiteral("alpha %1 at %2,%3")
-                                                                          .arg(pixel.alpha())
-                                                                          .arg(x)
-                                                                          .arg(y)));
+                QVERIFY2(qAbs(pixel.alpha() - alpha) <= 1,
+                         qPrintable(QStringLiteral("alpha %1 at %2,%3").arg(pixel.alpha()).arg(x).arg(y)));
                 if (alpha > 0)
                     QCOMPARE(pixel.red(), 255);
             } else {
-                QVERIFY2(pixel.alpha() == 0, qPrintable(QStringLiteral("painted outside at %1,%2").arg(x).arg(y)));
+                QVERIFY2(pixel.alpha() == 0,
+                         qPrintable(QStringLiteral("painted outside at %1,%2").arg(x).arg(y)));
             }
         }
     }

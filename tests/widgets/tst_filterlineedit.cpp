@@ -49,10 +49,7 @@ class OxygenStyle : public QProxyStyle
 {
     Q_OBJECT
 public:
-    OxygenStyle()
-        : QProxyStyle(QStringLiteral("Fusion"))
-    {
-    }
+    OxygenStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
 };
 
 class TestFilterLineEdit : public QObject
@@ -97,12 +94,14 @@ void TestFilterLineEdit::construction_data()
     QTest::addColumn<QRect>("buttonGeometry");
 
     // The field is 200 x 30; the clear image is 16 x 16.
-    QTest::addRow("left to right") << Qt::LeftToRight << false << QMargins(0, 0, 24, 0) << QRect(172, 0, 28, 30);
-    QTest::addRow("right to left") << Qt::RightToLeft << false << QMargins(24, 0, 0, 0) << QRect(0, 0, 28, 30);
-    QTest::addRow("oxygen, left to right") << Qt::LeftToRight << true << QMargins(0, 0, 24, 0)
-                                           << QRect(172, 0, 28, 30);
-    QTest::addRow("oxygen, right to left") << Qt::RightToLeft << true << QMargins(24, 0, 0, 0)
-                                           << QRect(0, 0, 28, 30);
+    QTest::addRow("left to right") << Qt::LeftToRight << false << QMargins(0, 0, 24, 0)
+                                   << QRect(172, 0, 28, 30);
+    QTest::addRow("right to left") << Qt::RightToLeft << false << QMargins(24, 0, 0, 0)
+                                   << QRect(0, 0, 28, 30);
+    QTest::addRow("oxygen, left to right")
+        << Qt::LeftToRight << true << QMargins(0, 0, 24, 0) << QRect(172, 0, 28, 30);
+    QTest::addRow("oxygen, right to left")
+        << Qt::RightToLeft << true << QMargins(24, 0, 0, 0) << QRect(0, 0, 28, 30);
 }
 
 void TestFilterLineEdit::construction()
@@ -172,7 +171,8 @@ void TestFilterLineEdit::clearIcon()
     QTemporaryDir themes;
     QVERIFY(themes.isValid());
     // A theme name of its own per row, so that nothing cached from another row can answer.
-    const QString theme = QStringLiteral("pexo-test-%1").arg(QLatin1String(QTest::currentDataTag())).replace(' ', '-');
+    const QString theme =
+        QStringLiteral("pexo-test-%1").arg(QLatin1String(QTest::currentDataTag())).replace(' ', '-');
     QVERIFY(writeIconTheme(themes.path(), theme, icons));
     QIcon::setThemeSearchPaths({themes.path()});
     QIcon::setThemeName(theme);
@@ -196,8 +196,8 @@ void TestFilterLineEdit::filterChanged_data()
 
     QTest::addRow("typing") << QStringList{"type:abc"} << QStringList{"a", "ab", "abc"};
     QTest::addRow("same text again") << QStringList{"set:abc", "set:abc"} << QStringList{"abc"};
-    QTest::addRow("letter case only") << QStringList{"set:abc", "set:ABC", "set:aBc"}
-                                      << QStringList{"abc", "ABC", "aBc"};
+    QTest::addRow("letter case only")
+        << QStringList{"set:abc", "set:ABC", "set:aBc"} << QStringList{"abc", "ABC", "aBc"};
     QTest::addRow("deleting") << QStringList{"type:ab", "backspace", "backspace", "backspace"}
                               << QStringList{"a", "ab", "a", ""};
     QTest::addRow("clear button") << QStringList{"set:abc", "click"} << QStringList{"abc", ""};
