@@ -1,5 +1,7 @@
 #include "app/SingleApplication.h"
 
+#include "app/InstanceMessageFrame.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,22 +11,15 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
-#include <QtEndian>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSingleInstance, "pexo.app.singleinstance")
 
 namespace {
 
-// A message travels as one frame: its UTF-8 length as a big-endian quint32, then the bytes. The owner
-// answers a complete frame with one acknowledgement byte and closes the connection.
-constexpr int kHeaderSize = 4;
-constexpr quint32 kMaxMessageBytes = 64 * 1024;
-constexpr char kAck = '\x06';
 // A peer that does not finish its frame in this time is dropped, so that it cannot hold a connection.
 constexpr int kConnectionTimeoutMs = 5000;
 constexpr int kConnectRetryMs = 50;
@@ -69,36 +64,34 @@ private:
     {
         if (m_done)
             return;
-        const qint64 wanted = kHeaderSize + qint64(kMaxMessageBytes) - m_buffer.size();
+        // Never more than one frame is kept, whatever the peer sends.
+        const qint64 wanted = InstanceMessageFrame::headerSize +
+                              qint64(InstanceMessageFrame::maxMessageBytes) - m_buffer.size();
         m_buffer += m_socket->read(wanted);
-        if (m_buffer.size() < kHeaderSize)
-            return;
 
-        const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
-        if (length > kMaxMessageBytes) {
-            qCWarning(lcSingleInstance) << "Refused a message of" << length << "bytes";
+        const InstanceMessageFrame::Decoded frame = InstanceMessageFrame::decode(m_buffer);
+        switch (frame.status) {
+        case InstanceMessageFrame::Status::Incomplete:
+            return;
+        case InstanceMessageFrame::Status::TooLong:
+            qCWarning(lcSingleInstance) << "Refused a message of" << frame.length << "bytes";
             drop();
             return;
-        }
-        if (m_buffer.size() < kHeaderSize + qsizetype(length))
-            return;
-
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString message =
-            decoder.decode(QByteArrayView(m_buffer.constData() + kHeaderSize, qsizetype(length)));
-        if (decoder.hasError()) {
+        case InstanceMessageFrame::Status::NotUtf8:
             qCWarning(lcSingleInstance) << "Refused a message that is not UTF-8";
             drop();
             return;
+        case InstanceMessageFrame::Status::Complete:
+            break;
         }
 
         // The timeout keeps running: a peer that never lets the connection close is still dropped.
         m_done = true;
         // The acknowledgement leaves before any receiver of the message runs, however long that takes.
-        m_socket->write(&kAck, 1);
+        m_socket->write(&InstanceMessageFrame::ack, 1);
         m_socket->flush();
         m_socket->disconnectFromServer();
-        emit m_application->messageReceived(message);
+        emit m_application->messageReceived(frame.message);
     }
 
     void drop()
@@ -182,12 +175,9 @@ bool SingleApplication::sendMessage(const QString &message, int timeoutMs)
     if (!isRunning())
         return false;
 
-    const QByteArray utf8 = message.toUtf8();
-    if (quint32(utf8.size()) > kMaxMessageBytes)
+    const std::optional<QByteArray> frame = InstanceMessageFrame::encode(message);
+    if (!frame)
         return false;
-    QByteArray frame(kHeaderSize, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(utf8.size()), frame.data());
-    frame += utf8;
 
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
@@ -203,7 +193,7 @@ bool SingleApplication::sendMessage(const QString &message, int timeoutMs)
         QThread::msleep(remaining < 0 ? kConnectRetryMs : qMin<qint64>(kConnectRetryMs, remaining));
     }
 
-    socket.write(frame);
+    socket.write(*frame);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
             return false;
@@ -213,7 +203,7 @@ bool SingleApplication::sendMessage(const QString &message, int timeoutMs)
             return false;
     }
     char ack = 0;
-    return socket.getChar(&ack) && ack == kAck;
+    return socket.getChar(&ack) && ack == InstanceMessageFrame::ack;
 }
 
 void SingleApplication::setActivationWindow(QWidget *window, bool activateOnMessage)
