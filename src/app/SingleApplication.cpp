@@ -1,6 +1,7 @@
 #include "app/SingleApplication.h"
 
 #include "app/InstanceMessageFrame.h"
+#include "shell/currentUser.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -14,7 +15,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSingleInstance, "pexo.app.singleinstance")
 
@@ -30,7 +30,7 @@ QString identityKey()
     const QString canonical = QFileInfo(executable).canonicalFilePath();
     QByteArray identity = (canonical.isEmpty() ? executable : canonical).toUtf8();
     identity += '\0';
-    identity += QByteArray::number(static_cast<qulonglong>(::getuid()));
+    identity += QByteArray::number(currentUserId());
     identity += '\0';
     identity += qgetenv("XDG_SESSION_ID");
     const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16);
