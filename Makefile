@@ -21,6 +21,10 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# The end-to-end tests alone (ctest --preset release runs them too, after the unit tests).
+test-e2e: build
+	ctest --preset release -L e2e -j $(JOBS)
+
 test: test-unit test-asan
 
 bench: build
