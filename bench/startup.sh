@@ -134,7 +134,7 @@ median() {
 
 declare -A times rss failures broken
 for spec in "${cases[@]}"; do
-    times[$spec]= rss[$spec]= failures[$spec]=0 broken[$spec]=0
+    times[$spec]='' rss[$spec]='' failures[$spec]=0 broken[$spec]=0
     # The warm-up run fills the disk and font caches; a case that fails it is not measured.
     run_case "$spec" || broken[$spec]=1
 done
@@ -152,7 +152,7 @@ done
 
 printf 'start-up: process start to main window mapped; %d runs each; openbox and trayer on Xvfb %s\n' "$runs" "$DISPLAY"
 printf '%-28s %4s %10s %8s %8s %8s %12s %8s\n' case runs "median ms" "min ms" "max ms" ratio "peak RSS MB" ratio
-base_time= base_rss=
+base_time='' base_rss=''
 for spec in "${cases[@]}"; do
     label=${spec%%|*}
     read -r -a t <<<"${times[$spec]}"

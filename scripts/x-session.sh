@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell library (bash, sourced): a private X session on Xvfb with an optional window manager (openbox)
 # and tray host (trayer), for end-to-end tests, screenshots and benchmarks.
 #
@@ -45,10 +46,11 @@ xs_wait_until() {
 
 # xs_alive PID: the process exists and is not a zombie.
 xs_alive() {
-    local state
-    [[ -r /proc/$1/stat ]] || return 1
-    state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) || return 1
-    [[ -n $state && $state != Z && $state != X ]]
+    local line
+    [[ -n $1 ]] && read -r line 2>/dev/null <"/proc/$1/stat" || return 1
+    # The state follows the command name, which may hold spaces and parentheses.
+    line=${line##*) }
+    [[ ${line:0:1} != [ZX] ]]
 }
 
 # xs_stop_pid PID [GRACE_SECONDS]: SIGTERM, then SIGKILL after the grace time; reaps our children.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell library (bash, sourced) for the end-to-end tests: real programs under a real X server.
 #
 # A test is a script tests/e2e/test_<name>.sh that begins with
@@ -65,6 +66,8 @@ e2e_begin() {
         script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
         exec "$E2E_SOURCE_DIR/scripts/run-under-X" "${options[@]}" -- bash "$script" "$@"
     fi
+    # The session's own folder, for the xs_ functions (xs_stop_tray, xs_start_tray, ...).
+    # shellcheck disable=SC2034
     XS_DIR=$PEXO_X_SESSION
 
     E2E_ARTEFACTS=$PEXO_E2E_ARTEFACTS/$E2E_NAME
@@ -294,18 +297,22 @@ e2e_wait_tray_icon() {
     e2e_tray_icon_of "$1"
 }
 
-# e2e_click_tray WINDOW BUTTON: click the middle of a tray icon with mouse button 1, 2 or 3, or
-# "double" for a double click of button 1.
-e2e_click_tray() {
-    local window=$1 button=$2 width height WIDTH= HEIGHT=
-    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-    width=${WIDTH:-22} height=${HEIGHT:-22}
-    xdotool mousemove --window "$window" $((width / 2)) $((height / 2)) || return 1
-    if [[ $button == double ]]; then
+# e2e_click WINDOW X Y BUTTON: move the pointer to X,Y inside WINDOW and click mouse button 1, 2
+# or 3, or "double" for a double click of button 1. The events are real pointer events (XTEST).
+e2e_click() {
+    xdotool mousemove --window "$1" "$2" "$3" || return 1
+    if [[ $4 == double ]]; then
         xdotool click --repeat 2 --delay 80 1
     else
-        xdotool click "$button"
+        xdotool click "$4"
     fi
+}
+
+# e2e_click_tray WINDOW BUTTON: click the middle of a tray icon (see e2e_click for BUTTON).
+e2e_click_tray() {
+    local WIDTH=22 HEIGHT=22
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    e2e_click "$1" $((WIDTH / 2)) $((HEIGHT / 2)) "$2"
 }
 
 # e2e_screenshot NAME: save the whole screen as $E2E_ARTEFACTS/NAME.png and print that path.
@@ -316,7 +323,19 @@ e2e_screenshot() {
 }
 
 # e2e_sql DATABASE SQL: run SQL on an SQLite file with the sqlite3 shell; rows one a line, columns
-# separated by "|". Read it once the program that owns the file has ended (it locks it exclusively).
+# separated by "|". Read it once the program that owns the file has ended. The query runs on a copy
+# (with its write-ahead log, if one is left): merely opening a WAL database leaves -wal and -shm
+# files beside it, and a missing file would be created empty.
 e2e_sql() {
-    sqlite3 -batch -bail -noheader "$1" "$2"
+    if [[ ! -f $1 ]]; then
+        echo "e2e_sql: no database $1" >&2
+        return 1
+    fi
+    local copy status=0
+    copy=$(mktemp -d "$E2E_RUN/sql.XXXXXX")
+    cp "$1" "$copy/db"
+    [[ ! -f $1-wal ]] || cp "$1-wal" "$copy/db-wal"
+    sqlite3 -batch -bail -noheader "$copy/db" "$2" || status=$?
+    rm -rf "$copy"
+    return "$status"
 }

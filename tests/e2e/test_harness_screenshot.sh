@@ -39,11 +39,11 @@ read -r nested_display nested_dir <nested.env
 read -r _ _ colours < <(describe "$nested_shot")
 ((colours > 10)) || e2e_fail "the nested screenshot is blank"
 # Everything the nested session started has ended: its servers, and the command's process group.
+[[ -s $nested_dir/xvfb.pid && -s $nested_dir/tray.pid ]] || e2e_fail "--keep kept no session folder"
 for pidfile in "$nested_dir"/*.pid; do
     pid=$(cat "$pidfile")
     ! xs_alive "$pid" || e2e_fail "$(basename "$pidfile" .pid) ($pid) outlived its session"
 done
 ! xs_group_alive "$(cat "$nested_dir/command.pid")" || e2e_fail "the command's processes outlived it"
-! xs_display_usable "$nested_display" || e2e_fail "the nested X server still answers"
 rm -rf "$nested_dir"
 e2e_pass

@@ -11,7 +11,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSet>
-
 #include <cstdio>
 #include <cstring>
 

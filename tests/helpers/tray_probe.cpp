@@ -18,7 +18,6 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTimer>
-
 #include <cstdio>
 
 namespace {
