@@ -6,12 +6,12 @@
 #     source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 #     e2e_begin [--no-tray] [--no-wm]
 #
-# e2e_begin runs the script again inside a private X session (scripts/run-under-X --virtual) unless
-# it already runs in one of the wanted kind, then gives the test a fresh, empty working folder
-# ($E2E_WORK, also the current folder), a fresh $HOME and an artefact folder ($E2E_ARTEFACTS).
-# Programs are started by name with e2e_spawn and are ended when the test ends. A test ends with
-# e2e_pass, or with e2e_fail MESSAGE (which saves a screenshot and the programs' output to the
-# artefact folder); a script that ends otherwise has failed. Tests run with "set -euo pipefail".
+# e2e_begin runs the script again inside a private X session of its own (scripts/run-under-X
+# --virtual), then gives the test a fresh, empty working folder ($E2E_WORK, also the current
+# folder), a fresh $HOME and an artefact folder ($E2E_ARTEFACTS). Programs are started by name
+# with e2e_spawn and are ended when the test ends. A test ends with e2e_pass, or with e2e_fail
+# MESSAGE (which saves a screenshot and the programs' output to the artefact folder); a script
+# that ends otherwise has failed. Tests run with "set -euo pipefail".
 #
 # Where things come from (CTest sets them; the defaults suit a run from the source tree):
 #   PEXO_BUILD_DIR      build folder (default build/release): helpers in its tests/
@@ -45,7 +45,7 @@ e2e_timeout() {
     echo $(($1 * E2E_TIMEOUT_SCALE))
 }
 
-# e2e_begin [--no-tray] [--no-wm]: make sure the test runs in a private X session with (default) or
+# e2e_begin [--no-tray] [--no-wm]: run the test in a private X session of its own, with (default) or
 # without a tray host and window manager, then prepare its folders. Arguments after the options are
 # the script's own.
 e2e_begin() {
@@ -58,14 +58,17 @@ e2e_begin() {
         esac
         shift
     done
-    if [[ -z ${PEXO_X_SESSION:-} || ${PEXO_X_TRAY:-} != "$tray" || ${PEXO_X_WM:-} != "$wm" ]]; then
+    local script
+    script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+    # Every test gets a session of its own, even when it is started inside another session (say,
+    # a whole test run under run-under-X): tests that run side by side must not share a screen.
+    if [[ -z ${PEXO_X_SESSION:-} || ${E2E_SESSION_FOR:-} != "$script" ]]; then
         local options=(--virtual)
         ((tray)) || options+=(--no-tray)
         ((wm)) || options+=(--no-wm)
-        local script
-        script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
-        exec "$E2E_SOURCE_DIR/scripts/run-under-X" "${options[@]}" -- bash "$script" "$@"
+        E2E_SESSION_FOR=$script exec "$E2E_SOURCE_DIR/scripts/run-under-X" "${options[@]}" -- bash "$script" "$@"
     fi
+    unset E2E_SESSION_FOR
     # The session's own folder, for the xs_ functions (xs_stop_tray, xs_start_tray, ...).
     # shellcheck disable=SC2034
     XS_DIR=$PEXO_X_SESSION
@@ -203,7 +206,8 @@ e2e_wait_exit() {
     cat "$E2E_RUN/$1.rc"
 }
 
-# e2e_kill NAME [SIGNAL]: send a signal (default TERM) to a spawned program.
+# e2e_kill NAME [SIGNAL]: send a signal (default TERM) to a spawned program; false when it has
+# already ended.
 e2e_kill() {
     kill -s "${2:-TERM}" "$(e2e_pid "$1")" 2>/dev/null
 }
@@ -269,7 +273,7 @@ e2e_tray_icons() {
     while read -r window; do
         [[ $(xprop -id "$window" _XEMBED_INFO 2>/dev/null) == *=* ]] || continue
         [[ $(xwininfo -id "$window" 2>/dev/null) == *'Map State: IsViewable'* ]] || continue
-        pid=$(xprop -id "$window" _NET_WM_PID 2>/dev/null)
+        pid=$(xprop -id "$window" _NET_WM_PID 2>/dev/null) || continue # gone meanwhile
         pid=${pid##* }
         [[ $pid == [0-9]* ]] || pid=0
         echo "$window $pid"
