@@ -14,8 +14,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPainter>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
