@@ -27,6 +27,10 @@ fuzz-smoke: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/fuzz 30
 
+# The end-to-end tests alone (ctest --preset release runs them too, after the unit tests).
+test-e2e: build
+	ctest --preset release -L e2e -j $(JOBS)
+
 test: test-unit test-asan fuzz-smoke
 
 bench: build
