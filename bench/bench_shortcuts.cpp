@@ -2,9 +2,8 @@
 // display name) with a fresh ShortcutReader, for each kind of shortcut, and to read 1,000 generated
 // desktop entries. The icon is left out: it is extractIcon's cost, measured by the icon benchmarks.
 
-#include "shell/ShortcutReader.h"
-
 #include "../tests/data/shortcuts/LnkWriter.h"
+#include "shell/ShortcutReader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +11,6 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -52,9 +50,11 @@ bool write(const QString &path, const QByteArray &bytes)
 QByteArray desktopEntry(int number)
 {
     return QByteArray("[Desktop Entry]\nType=Application\nName=Program ") + QByteArray::number(number) +
-           "\nName[de]=Programm " + QByteArray::number(number) + "\nComment=A generated entry\n"
-           "Exec=sh -c \"echo \\\\\"entry " + QByteArray::number(number) + "\\\\\"\" %U\nPath=/srv/work/" +
-           QByteArray::number(number) + "\nIcon=utilities-terminal\nCategories=Utility;\n";
+           "\nName[de]=Programm " + QByteArray::number(number) +
+           "\nComment=A generated entry\n"
+           "Exec=sh -c \"echo \\\\\"entry " +
+           QByteArray::number(number) + "\\\\\"\" %U\nPath=/srv/work/" + QByteArray::number(number) +
+           "\nIcon=utilities-terminal\nCategories=Utility;\n";
 }
 
 } // namespace

@@ -2,9 +2,7 @@
 
 #include <QByteArray>
 #include <QUrl>
-
 #include <glib.h>
-
 #include <memory>
 
 namespace {
@@ -113,7 +111,8 @@ ShortcutFields DesktopEntry::parse(const QByteArray &bytes)
     if (bytes.isEmpty() || bytes.size() > MaximumSize)
         return ShortcutFields();
     const std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-    if (!g_key_file_load_from_data(file.get(), bytes.constData(), gsize(bytes.size()), G_KEY_FILE_NONE, nullptr))
+    if (!g_key_file_load_from_data(file.get(), bytes.constData(), gsize(bytes.size()), G_KEY_FILE_NONE,
+                                   nullptr))
         return ShortcutFields();
     if (!g_key_file_has_group(file.get(), Group))
         return ShortcutFields();

@@ -3,13 +3,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QLoggingCategory>
-
-#include <liblnk.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <liblnk.h>
 #include <limits>
 #include <vector>
 
@@ -22,8 +20,8 @@ constexpr int HeaderSize = 0x4c;
 constexpr unsigned char HeaderStart[20] = {0x4c, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00,
                                            0x00, 0x00, 0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
-// StringData counts are 16-bit and the data blocks hold 260 units: nothing liblnk hands back can be
-// longer than this, unless the file is damaged.
+// StringData counts are 16-bit, and Windows writes LinkInfo paths and data blocks of at most 260
+// units: a longer value comes from a damaged file.
 constexpr size_t MaximumStringUnits = 65536;
 
 class LnkError
@@ -208,10 +206,8 @@ class StructureWalk
 {
 public:
     explicit StructureWalk(const QByteArray &bytes)
-        : m_data(reinterpret_cast<const uint8_t *>(bytes.constData())),
-          m_size(size_t(bytes.size()))
-    {
-    }
+        : m_data(reinterpret_cast<const uint8_t *>(bytes.constData())), m_size(size_t(bytes.size()))
+    {}
 
     bool fits()
     {
@@ -256,13 +252,13 @@ private:
     static constexpr uint32_t IsUnicode = 0x80;
     static constexpr uint32_t LinkInfoMinimumSize = 0x1c;
 
-    // 0 past the end: no size check above takes 0 for a fitting structure.
+    // Past the end this gives 0, which no size check in fits() takes for a structure that fits.
     uint32_t read32(size_t offset) const
     {
         if (offset > m_size || m_size - offset < 4)
             return 0;
-        return uint32_t(m_data[offset]) | uint32_t(m_data[offset + 1]) << 8 | uint32_t(m_data[offset + 2]) << 16 |
-               uint32_t(m_data[offset + 3]) << 24;
+        return uint32_t(m_data[offset]) | uint32_t(m_data[offset + 1]) << 8 |
+               uint32_t(m_data[offset + 2]) << 16 | uint32_t(m_data[offset + 3]) << 24;
     }
     bool take16(uint16_t *value)
     {
@@ -305,7 +301,8 @@ ShortcutFields LnkFile::parse(const QByteArray &bytes, const QString &shortcutFo
     if (fields.target.isEmpty())
         fields.target = text(file, liblnk_file_get_utf16_local_path_size, liblnk_file_get_utf16_local_path);
     if (fields.target.isEmpty())
-        fields.target = text(file, liblnk_file_get_utf16_network_path_size, liblnk_file_get_utf16_network_path);
+        fields.target =
+            text(file, liblnk_file_get_utf16_network_path_size, liblnk_file_get_utf16_network_path);
     if (fields.target.isEmpty()) {
         // The shell resolves a relative path against the folder that holds the shortcut.
         QString relative =

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -15,7 +14,12 @@ Q_LOGGING_CATEGORY(lcShortcut, "pexo.shell.shortcut")
 
 namespace {
 
-enum class Kind { None, Lnk, Desktop };
+enum class Kind
+{
+    None,
+    Lnk,
+    Desktop
+};
 
 Kind kindByName(const QFileInfo &info)
 {
@@ -47,12 +51,7 @@ bool isSymlinkLoop(const QString &path)
 
 } // namespace
 
-ShortcutReader::ShortcutReader(const QString &shortcutPath)
-    : shortcutPath(shortcutPath)
-{
-}
-
-ShortcutReader::~ShortcutReader() = default;
+ShortcutReader::ShortcutReader(const QString &shortcutPath) : shortcutPath(shortcutPath) {}
 
 void ShortcutReader::load()
 {
@@ -70,7 +69,13 @@ void ShortcutReader::load()
             qCDebug(lcShortcut) << "cannot read" << shortcutPath;
             return;
         }
-        m_stored = kind == Kind::Lnk ? LnkFile::parse(bytes, info.absolutePath()) : DesktopEntry::parse(bytes);
+        if (kind == Kind::Desktop) {
+            m_stored = DesktopEntry::parse(bytes);
+        } else {
+            // A relative target is relative to where the shortcut file itself lies.
+            const QString file = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+            m_stored = LnkFile::parse(bytes, QFileInfo(file).absolutePath());
+        }
         return;
     }
     if (info.isSymLink()) {

@@ -13,7 +13,6 @@ class ShortcutReader
 {
 public:
     explicit ShortcutReader(const QString &shortcutPath);
-    ~ShortcutReader();
     ShortcutReader(const ShortcutReader &) = delete;
     ShortcutReader &operator=(const ShortcutReader &) = delete;
 

@@ -1,7 +1,6 @@
+#include "../data/shortcuts/LnkWriter.h"
 #include "shell/DesktopEntry.h"
 #include "shell/ShortcutReader.h"
-
-#include "../data/shortcuts/LnkWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <sys/stat.h>
 
 namespace {
@@ -31,7 +29,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 bool writeLnkFile(const QString &path, const LnkSpec &spec)
 {
     const std::vector<uint8_t> bytes = writeLnk(spec);
-    return writeBytes(path, QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+    return writeBytes(path,
+                      QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }
 
 // The colour in the middle of an icon; the icon fixtures are single-colour squares.
@@ -94,6 +93,7 @@ void TestShortcutReader::initTestCase()
     QVERIFY(QFile::link(temp("missing-target"), temp("dangling")));
     QVERIFY(QFile::link(temp("folder"), temp("to-folder")));
     QVERIFY(QFile::link(fixture("link-url.desktop"), temp("named.desktop")));
+    QVERIFY(QFile::link(fixture("relative.lnk"), temp("relative.lnk")));
     QVERIFY(QFile::link(temp("loop-b"), temp("loop-a")));
     QVERIFY(QFile::link(temp("loop-a"), temp("loop-b")));
     QVERIFY(QFile::link(temp("loop.lnk"), temp("loop.lnk")));
@@ -134,21 +134,38 @@ void TestShortcutReader::lnk_data()
     addFieldColumns();
     QTest::addRow("environment variable target")
         << fixture("environment-target.lnk") << "%SystemRoot%\\notepad.exe"
-        << "" << "%HOMEDRIVE%%HOMEPATH%" << "" << 0 << "environment-target";
+        << ""
+        << "%HOMEDRIVE%%HOMEPATH%"
+        << "" << 0 << "environment-target";
     QTest::addRow("arguments and working directory")
         << fixture("arguments.lnk") << "C:\\Program Files\\Tööls\\app.exe"
-        << "--open \"C:\\My Files\\report.txt\" -v" << "C:\\Users\\Public\\Work Files" << "" << 0 << "arguments";
+        << "--open \"C:\\My Files\\report.txt\" -v"
+        << "C:\\Users\\Public\\Work Files"
+        << "" << 0 << "arguments";
     QTest::addRow("icon 5 of a library") << fixture("icon-library.lnk") << "C:\\Tools\\app.exe"
-                                         << "" << "" << "C:\\Windows\\System32\\shell32.dll" << 5 << "icon-library";
+                                         << ""
+                                         << ""
+                                         << "C:\\Windows\\System32\\shell32.dll" << 5 << "icon-library";
     QTest::addRow("negative icon index") << fixture("negative-icon.lnk") << "C:\\Tools\\app.exe"
-                                         << "" << "" << "%ProgramFiles%\\Tools\\app.exe" << -101 << "negative-icon";
+                                         << ""
+                                         << ""
+                                         << "%ProgramFiles%\\Tools\\app.exe" << -101 << "negative-icon";
     QTest::addRow("relative path only")
-        << fixture("relative.lnk") << QDir::cleanPath(PEXO_TEST_DATA_DIR "/icons/app.exe") << "" << ""
+        << fixture("relative.lnk") << QDir::cleanPath(PEXO_TEST_DATA_DIR "/icons/app.exe") << ""
+        << ""
         << "" << 0 << "relative";
     QTest::addRow("ANSI string data") << fixture("ansi.lnk") << "C:\\Café\\menu.exe"
-                                      << "/carte crème" << "C:\\Café" << "" << 0 << "ansi";
-    QTest::addRow("cut in half") << fixture("truncated.lnk") << "" << "" << "" << "" << 0 << "truncated";
-    QTest::addRow("text file") << fixture("not-a-shortcut.lnk") << "" << "" << "" << "" << 0 << "not-a-shortcut";
+                                      << "/carte crème"
+                                      << "C:\\Café"
+                                      << "" << 0 << "ansi";
+    QTest::addRow("cut in half") << fixture("truncated.lnk") << ""
+                                 << ""
+                                 << ""
+                                 << "" << 0 << "truncated";
+    QTest::addRow("text file") << fixture("not-a-shortcut.lnk") << ""
+                               << ""
+                               << ""
+                               << "" << 0 << "not-a-shortcut";
 }
 
 void TestShortcutReader::lnk()
@@ -165,27 +182,47 @@ void TestShortcutReader::desktop_data()
 
     QTest::addRow("quoted arguments, Path=, theme icon")
         << fixture("quoted-arguments.desktop") << sh << "-c \"printf '%s\\n' \"\"\"hello   world\"\"\"\""
-        << "/srv/shared work" << "utilities-terminal" << 0 << "Quoted Shell";
+        << "/srv/shared work"
+        << "utilities-terminal" << 0 << "Quoted Shell";
     QTest::addRow("field codes") << fixture("field-codes.desktop") << env << "--title= 100%"
-                                 << "" << "/usr/share/pixmaps/field-codes.png" << 0 << "Field Codes";
-    QTest::addRow("absolute program")
-        << fixture("absolute-program.desktop") << "/opt/notes/bin/notes"
-        << "--new-window \"My Notes.txt\" \"say \"\"\"hi\"\"\"\"" << "/home/user/My Documents"
-        << "accessories-text-editor" << 0 << "Notes";
+                                 << ""
+                                 << "/usr/share/pixmaps/field-codes.png" << 0 << "Field Codes";
+    QTest::addRow("absolute program") << fixture("absolute-program.desktop") << "/opt/notes/bin/notes"
+                                      << "--new-window \"My Notes.txt\" \"say \"\"\"hi\"\"\"\""
+                                      << "/home/user/My Documents"
+                                      << "accessories-text-editor" << 0 << "Notes";
     QTest::addRow("link to a web page") << fixture("link-url.desktop") << "https://example.org/docs?page=1"
-                                        << "" << "" << "web-browser" << 0 << "Example Site";
+                                        << ""
+                                        << ""
+                                        << "web-browser" << 0 << "Example Site";
     QTest::addRow("link to a local file") << fixture("link-file.desktop") << "/usr/share/doc/manual book.pdf"
-                                          << "" << "" << "" << 0 << "Manual";
-    QTest::addRow("hidden") << fixture("hidden.desktop") << "" << "" << "" << "" << 0 << "hidden";
-    QTest::addRow("TryExec missing")
-        << fixture("tryexec-missing.desktop") << "" << "" << "" << "" << 0 << "tryexec-missing";
-    QTest::addRow("program missing")
-        << fixture("missing-program.desktop") << "" << "" << "" << "" << 0 << "missing-program";
-    QTest::addRow("invalid UTF-8") << fixture("invalid-utf8.desktop") << "" << "" << "" << "" << 0 << "invalid-utf8";
-    QTest::addRow("unterminated quote")
-        << fixture("unterminated-quote.desktop") << "" << "" << "" << "" << 0 << "unterminated-quote";
-    QTest::addRow("directory entry")
-        << fixture("directory-type.desktop") << "" << "" << "" << "" << 0 << "directory-type";
+                                          << ""
+                                          << ""
+                                          << "" << 0 << "Manual";
+    QTest::addRow("hidden") << fixture("hidden.desktop") << ""
+                            << ""
+                            << ""
+                            << "" << 0 << "hidden";
+    QTest::addRow("TryExec missing") << fixture("tryexec-missing.desktop") << ""
+                                     << ""
+                                     << ""
+                                     << "" << 0 << "tryexec-missing";
+    QTest::addRow("program missing") << fixture("missing-program.desktop") << ""
+                                     << ""
+                                     << ""
+                                     << "" << 0 << "missing-program";
+    QTest::addRow("invalid UTF-8") << fixture("invalid-utf8.desktop") << ""
+                                   << ""
+                                   << ""
+                                   << "" << 0 << "invalid-utf8";
+    QTest::addRow("unterminated quote") << fixture("unterminated-quote.desktop") << ""
+                                        << ""
+                                        << ""
+                                        << "" << 0 << "unterminated-quote";
+    QTest::addRow("directory entry") << fixture("directory-type.desktop") << ""
+                                     << ""
+                                     << ""
+                                     << "" << 0 << "directory-type";
 }
 
 void TestShortcutReader::desktop()
@@ -196,16 +233,37 @@ void TestShortcutReader::desktop()
 void TestShortcutReader::symlink_data()
 {
     addFieldColumns();
-    QTest::addRow("to a file") << temp("to-file") << fixture("red.png") << "" << "" << "" << 0 << "to-file";
-    QTest::addRow("relative target") << temp("folder/relative") << temp("shortcut-target.txt") << "" << ""
+    QTest::addRow("to a file") << temp("to-file") << fixture("red.png") << ""
+                               << ""
+                               << "" << 0 << "to-file";
+    QTest::addRow("relative target") << temp("folder/relative") << temp("shortcut-target.txt") << ""
+                                     << ""
                                      << "" << 0 << "relative";
-    QTest::addRow("to another link") << temp("chain") << temp("to-file") << "" << "" << "" << 0 << "chain";
-    QTest::addRow("dangling") << temp("dangling") << temp("missing-target") << "" << "" << "" << 0 << "dangling";
-    QTest::addRow("to a folder") << temp("to-folder") << temp("folder") << "" << "" << "" << 0 << "to-folder";
-    QTest::addRow("named .desktop") << temp("named.desktop") << "https://example.org/docs?page=1" << ""
-                                    << "" << "web-browser" << 0 << "Example Site";
-    QTest::addRow("loop") << temp("loop-a") << "" << "" << "" << "" << 0 << "loop-a";
-    QTest::addRow("loop named .lnk") << temp("loop.lnk") << "" << "" << "" << "" << 0 << "loop";
+    QTest::addRow("to another link") << temp("chain") << temp("to-file") << ""
+                                     << ""
+                                     << "" << 0 << "chain";
+    QTest::addRow("dangling") << temp("dangling") << temp("missing-target") << ""
+                              << ""
+                              << "" << 0 << "dangling";
+    QTest::addRow("to a folder") << temp("to-folder") << temp("folder") << ""
+                                 << ""
+                                 << "" << 0 << "to-folder";
+    QTest::addRow("named .desktop") << temp("named.desktop") << "https://example.org/docs?page=1"
+                                    << ""
+                                    << ""
+                                    << "web-browser" << 0 << "Example Site";
+    QTest::addRow("named .lnk, relative target")
+        << temp("relative.lnk") << QDir::cleanPath(PEXO_TEST_DATA_DIR "/icons/app.exe") << ""
+        << ""
+        << "" << 0 << "relative";
+    QTest::addRow("loop") << temp("loop-a") << ""
+                          << ""
+                          << ""
+                          << "" << 0 << "loop-a";
+    QTest::addRow("loop named .lnk") << temp("loop.lnk") << ""
+                                     << ""
+                                     << ""
+                                     << "" << 0 << "loop";
 }
 
 void TestShortcutReader::symlink()
@@ -272,9 +330,9 @@ void TestShortcutReader::longTexts()
     QCOMPARE(lnk.arguments(), arguments);
 
     const QString longArgument = QString(600, QLatin1Char('x'));
-    QVERIFY(writeBytes(temp("long.desktop"), "[Desktop Entry]\nType=Application\nName=Long\nExec=sh "
-                                                 + longArgument.toUtf8() + " %f\nPath=/" + longArgument.toUtf8()
-                                                 + "\n"));
+    QVERIFY(writeBytes(temp("long.desktop"), "[Desktop Entry]\nType=Application\nName=Long\nExec=sh " +
+                                                 longArgument.toUtf8() + " %f\nPath=/" +
+                                                 longArgument.toUtf8() + "\n"));
     ShortcutReader desktop(temp("long.desktop"));
     QCOMPARE(desktop.arguments(), longArgument);
     QCOMPARE(desktop.workingDirectory(), "/" + longArgument);
@@ -328,12 +386,14 @@ void TestShortcutReader::iconSettlesLocation_data()
 
     spec.iconIndex = -7;
     QVERIFY(writeLnkFile(temp("library-negative.lnk"), spec));
-    QTest::addRow("negative index is icon 0") << temp("library-negative.lnk") << QColor(Qt::red) << library + ":0";
+    QTest::addRow("negative index is icon 0")
+        << temp("library-negative.lnk") << QColor(Qt::red) << library + ":0";
 
     LnkSpec target;
     target.localBasePath = fixture("red.png").toStdU16String();
     QVERIFY(writeLnkFile(temp("target-icon.lnk"), target));
-    QTest::addRow("target's first icon") << temp("target-icon.lnk") << QColor(Qt::red) << fixture("red.png") + ":0";
+    QTest::addRow("target's first icon")
+        << temp("target-icon.lnk") << QColor(Qt::red) << fixture("red.png") + ":0";
 
     LnkSpec noIcon;
     noIcon.localBasePath = u"C:\\Tools\\app.exe";
@@ -346,8 +406,9 @@ void TestShortcutReader::iconSettlesLocation_data()
         << fixture("icon-library.lnk") << QColor() << "C:\\Windows\\System32\\shell32.dll";
     QTest::addRow("target missing, no icon named") << fixture("arguments.lnk") << QColor() << "";
 
-    QVERIFY(writeBytes(temp("icon-file.desktop"), "[Desktop Entry]\nType=Application\nName=Blue\nExec=sh\nIcon="
-                                                      + fixture("blue.ico").toUtf8() + "\n"));
+    QVERIFY(
+        writeBytes(temp("icon-file.desktop"), "[Desktop Entry]\nType=Application\nName=Blue\nExec=sh\nIcon=" +
+                                                  fixture("blue.ico").toUtf8() + "\n"));
     QTest::addRow("desktop entry naming an icon file")
         << temp("icon-file.desktop") << QColor(Qt::blue) << fixture("blue.ico") + ":0";
     QTest::addRow("symbolic link") << temp("to-file") << QColor(Qt::red) << fixture("red.png") + ":0";
