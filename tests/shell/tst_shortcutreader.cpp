@@ -133,39 +133,28 @@ void TestShortcutReader::lnk_data()
 {
     addFieldColumns();
     QTest::addRow("environment variable target")
-        << fixture("environment-target.lnk") << "%SystemRoot%\\notepad.exe"
-        << ""
-        << "%HOMEDRIVE%%HOMEPATH%"
-        << "" << 0 << "environment-target";
+        << fixture("environment-target.lnk") << "%SystemRoot%\\notepad.exe" << QString()
+        << "%HOMEDRIVE%%HOMEPATH%" << QString() << 0 << "environment-target";
     QTest::addRow("arguments and working directory")
         << fixture("arguments.lnk") << "C:\\Program Files\\Tööls\\app.exe"
         << "--open \"C:\\My Files\\report.txt\" -v"
-        << "C:\\Users\\Public\\Work Files"
-        << "" << 0 << "arguments";
-    QTest::addRow("icon 5 of a library") << fixture("icon-library.lnk") << "C:\\Tools\\app.exe"
-                                         << ""
-                                         << ""
-                                         << "C:\\Windows\\System32\\shell32.dll" << 5 << "icon-library";
-    QTest::addRow("negative icon index") << fixture("negative-icon.lnk") << "C:\\Tools\\app.exe"
-                                         << ""
-                                         << ""
-                                         << "%ProgramFiles%\\Tools\\app.exe" << -101 << "negative-icon";
+        << "C:\\Users\\Public\\Work Files" << QString() << 0 << "arguments";
+    QTest::addRow("icon 5 of a library")
+        << fixture("icon-library.lnk") << "C:\\Tools\\app.exe" << QString() << QString()
+        << "C:\\Windows\\System32\\shell32.dll" << 5 << "icon-library";
+    QTest::addRow("negative icon index")
+        << fixture("negative-icon.lnk") << "C:\\Tools\\app.exe" << QString() << QString()
+        << "%ProgramFiles%\\Tools\\app.exe" << -101 << "negative-icon";
     QTest::addRow("relative path only")
-        << fixture("relative.lnk") << QDir::cleanPath(PEXO_TEST_DATA_DIR "/icons/app.exe") << ""
-        << ""
-        << "" << 0 << "relative";
+        << fixture("relative.lnk") << QDir::cleanPath(PEXO_TEST_DATA_DIR "/icons/app.exe") << QString()
+        << QString() << QString() << 0 << "relative";
     QTest::addRow("ANSI string data") << fixture("ansi.lnk") << "C:\\Café\\menu.exe"
                                       << "/carte crème"
-                                      << "C:\\Café"
-                                      << "" << 0 << "ansi";
-    QTest::addRow("cut in half") << fixture("truncated.lnk") << ""
-                                 << ""
-                                 << ""
-                                 << "" << 0 << "truncated";
-    QTest::addRow("text file") << fixture("not-a-shortcut.lnk") << ""
-                               << ""
-                               << ""
-                               << "" << 0 << "not-a-shortcut";
+                                      << "C:\\Café" << QString() << 0 << "ansi";
+    QTest::addRow("cut in half") << fixture("truncated.lnk") << QString() << QString() << QString()
+                                 << QString() << 0 << "truncated";
+    QTest::addRow("text file") << fixture("not-a-shortcut.lnk") << QString() << QString() << QString()
+                               << QString() << 0 << "not-a-shortcut";
 }
 
 void TestShortcutReader::lnk()
@@ -184,45 +173,28 @@ void TestShortcutReader::desktop_data()
         << fixture("quoted-arguments.desktop") << sh << "-c \"printf '%s\\n' \"\"\"hello   world\"\"\"\""
         << "/srv/shared work"
         << "utilities-terminal" << 0 << "Quoted Shell";
-    QTest::addRow("field codes") << fixture("field-codes.desktop") << env << "--title= 100%"
-                                 << ""
+    QTest::addRow("field codes") << fixture("field-codes.desktop") << env << "--title= 100%" << QString()
                                  << "/usr/share/pixmaps/field-codes.png" << 0 << "Field Codes";
     QTest::addRow("absolute program") << fixture("absolute-program.desktop") << "/opt/notes/bin/notes"
                                       << "--new-window \"My Notes.txt\" \"say \"\"\"hi\"\"\"\""
                                       << "/home/user/My Documents"
                                       << "accessories-text-editor" << 0 << "Notes";
     QTest::addRow("link to a web page") << fixture("link-url.desktop") << "https://example.org/docs?page=1"
-                                        << ""
-                                        << ""
-                                        << "web-browser" << 0 << "Example Site";
+                                        << QString() << QString() << "web-browser" << 0 << "Example Site";
     QTest::addRow("link to a local file") << fixture("link-file.desktop") << "/usr/share/doc/manual book.pdf"
-                                          << ""
-                                          << ""
-                                          << "" << 0 << "Manual";
-    QTest::addRow("hidden") << fixture("hidden.desktop") << ""
-                            << ""
-                            << ""
-                            << "" << 0 << "hidden";
-    QTest::addRow("TryExec missing") << fixture("tryexec-missing.desktop") << ""
-                                     << ""
-                                     << ""
-                                     << "" << 0 << "tryexec-missing";
-    QTest::addRow("program missing") << fixture("missing-program.desktop") << ""
-                                     << ""
-                                     << ""
-                                     << "" << 0 << "missing-program";
-    QTest::addRow("invalid UTF-8") << fixture("invalid-utf8.desktop") << ""
-                                   << ""
-                                   << ""
-                                   << "" << 0 << "invalid-utf8";
-    QTest::addRow("unterminated quote") << fixture("unterminated-quote.desktop") << ""
-                                        << ""
-                                        << ""
-                                        << "" << 0 << "unterminated-quote";
-    QTest::addRow("directory entry") << fixture("directory-type.desktop") << ""
-                                     << ""
-                                     << ""
-                                     << "" << 0 << "directory-type";
+                                          << QString() << QString() << QString() << 0 << "Manual";
+    QTest::addRow("hidden") << fixture("hidden.desktop") << QString() << QString() << QString() << QString()
+                            << 0 << "hidden";
+    QTest::addRow("TryExec missing") << fixture("tryexec-missing.desktop") << QString() << QString()
+                                     << QString() << QString() << 0 << "tryexec-missing";
+    QTest::addRow("program missing") << fixture("missing-program.desktop") << QString() << QString()
+                                     << QString() << QString() << 0 << "missing-program";
+    QTest::addRow("invalid UTF-8") << fixture("invalid-utf8.desktop") << QString() << QString() << QString()
+                                   << QString() << 0 << "invalid-utf8";
+    QTest::addRow("unterminated quote") << fixture("unterminated-quote.desktop") << QString() << QString()
+                                        << QString() << QString() << 0 << "unterminated-quote";
+    QTest::addRow("directory entry") << fixture("directory-type.desktop") << QString() << QString()
+                                     << QString() << QString() << 0 << "directory-type";
 }
 
 void TestShortcutReader::desktop()
@@ -233,37 +205,25 @@ void TestShortcutReader::desktop()
 void TestShortcutReader::symlink_data()
 {
     addFieldColumns();
-    QTest::addRow("to a file") << temp("to-file") << fixture("red.png") << ""
-                               << ""
-                               << "" << 0 << "to-file";
-    QTest::addRow("relative target") << temp("folder/relative") << temp("shortcut-target.txt") << ""
-                                     << ""
-                                     << "" << 0 << "relative";
-    QTest::addRow("to another link") << temp("chain") << temp("to-file") << ""
-                                     << ""
-                                     << "" << 0 << "chain";
-    QTest::addRow("dangling") << temp("dangling") << temp("missing-target") << ""
-                              << ""
-                              << "" << 0 << "dangling";
-    QTest::addRow("to a folder") << temp("to-folder") << temp("folder") << ""
-                                 << ""
-                                 << "" << 0 << "to-folder";
-    QTest::addRow("named .desktop") << temp("named.desktop") << "https://example.org/docs?page=1"
-                                    << ""
-                                    << ""
-                                    << "web-browser" << 0 << "Example Site";
+    QTest::addRow("to a file") << temp("to-file") << fixture("red.png") << QString() << QString() << QString()
+                               << 0 << "to-file";
+    QTest::addRow("relative target") << temp("folder/relative") << temp("shortcut-target.txt") << QString()
+                                     << QString() << QString() << 0 << "relative";
+    QTest::addRow("to another link") << temp("chain") << temp("to-file") << QString() << QString()
+                                     << QString() << 0 << "chain";
+    QTest::addRow("dangling") << temp("dangling") << temp("missing-target") << QString() << QString()
+                              << QString() << 0 << "dangling";
+    QTest::addRow("to a folder") << temp("to-folder") << temp("folder") << QString() << QString() << QString()
+                                 << 0 << "to-folder";
+    QTest::addRow("named .desktop") << temp("named.desktop") << "https://example.org/docs?page=1" << QString()
+                                    << QString() << "web-browser" << 0 << "Example Site";
     QTest::addRow("named .lnk, relative target")
-        << temp("relative.lnk") << QDir::cleanPath(PEXO_TEST_DATA_DIR "/icons/app.exe") << ""
-        << ""
-        << "" << 0 << "relative";
-    QTest::addRow("loop") << temp("loop-a") << ""
-                          << ""
-                          << ""
-                          << "" << 0 << "loop-a";
-    QTest::addRow("loop named .lnk") << temp("loop.lnk") << ""
-                                     << ""
-                                     << ""
-                                     << "" << 0 << "loop";
+        << temp("relative.lnk") << QDir::cleanPath(PEXO_TEST_DATA_DIR "/icons/app.exe") << QString()
+        << QString() << QString() << 0 << "relative";
+    QTest::addRow("loop") << temp("loop-a") << QString() << QString() << QString() << QString() << 0
+                          << "loop-a";
+    QTest::addRow("loop named .lnk") << temp("loop.lnk") << QString() << QString() << QString() << QString()
+                                     << 0 << "loop";
 }
 
 void TestShortcutReader::symlink()
@@ -404,7 +364,7 @@ void TestShortcutReader::iconSettlesLocation_data()
         << temp("text-icon.lnk") << QColor() << fixture("quoted-arguments.desktop");
     QTest::addRow("named library missing")
         << fixture("icon-library.lnk") << QColor() << "C:\\Windows\\System32\\shell32.dll";
-    QTest::addRow("target missing, no icon named") << fixture("arguments.lnk") << QColor() << "";
+    QTest::addRow("target missing, no icon named") << fixture("arguments.lnk") << QColor() << QString();
 
     QVERIFY(
         writeBytes(temp("icon-file.desktop"), "[Desktop Entry]\nType=Application\nName=Blue\nExec=sh\nIcon=" +
@@ -412,7 +372,7 @@ void TestShortcutReader::iconSettlesLocation_data()
     QTest::addRow("desktop entry naming an icon file")
         << temp("icon-file.desktop") << QColor(Qt::blue) << fixture("blue.ico") + ":0";
     QTest::addRow("symbolic link") << temp("to-file") << QColor(Qt::red) << fixture("red.png") + ":0";
-    QTest::addRow("not a shortcut") << fixture("not-a-shortcut.lnk") << QColor() << "";
+    QTest::addRow("not a shortcut") << fixture("not-a-shortcut.lnk") << QColor() << QString();
 }
 
 void TestShortcutReader::iconSettlesLocation()
