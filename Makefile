@@ -21,7 +21,13 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-test: test-unit test-asan
+# Builds the libFuzzer targets and runs each for about 30 s; fails on any crash.
+fuzz-smoke: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz 30
+
+test: test-unit test-asan fuzz-smoke
 
 bench: build
 
