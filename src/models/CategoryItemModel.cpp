@@ -165,7 +165,26 @@ void CategoryItemModel::deleteCategoryByIndex(const QModelIndex &index)
         widget->deleteLater();
     // The receiver owns the category from here and deletes it at once.
     emit categoryRemoved(category);
+    followGridRowsUp(row);
     endRemoveRows();
+}
+
+void CategoryItemModel::followGridRowsUp(int removedRow)
+{
+    // A grid row names its category by row in its internal id, which Qt cannot know: when a category
+    // row goes, the persistent indexes of the grid rows below it (the tree keeps its editors by them)
+    // would keep naming the old rows, and the tree would lose those grids.
+    QModelIndexList from;
+    QModelIndexList to;
+    const QModelIndexList persistent = persistentIndexList();
+    for (const QModelIndex &index : persistent) {
+        const quintptr categoryRow = index.internalId();
+        if (categoryRow != TopLevelId && categoryRow > quintptr(removedRow)) {
+            from << index;
+            to << createIndex(index.row(), index.column(), categoryRow - 1);
+        }
+    }
+    changePersistentIndexList(from, to);
 }
 
 void CategoryItemModel::renameCategoryByIndex(const QModelIndex &index)

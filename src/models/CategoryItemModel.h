@@ -60,6 +60,7 @@ private:
     // Cuts every tie between a removed category's row objects and the category, so that nothing of the
     // row reads the category once its new owner has deleted it.
     void detachRow(Category *category, RunItemListWidget *widget, RunItemListModel *model);
+    void followGridRowsUp(int removedRow);
     Category *topLevelCategory(const QModelIndex &index) const;
 
     // Index-aligned: element i of each belongs to the category at row i. Grids belong to the tree that
