@@ -27,5 +27,25 @@ void RunItemDelegate::updateSize(RunItemListWidget *widget, const QSize &)
 {
     if (!m_model)
         return;
-    emit sizeHintChanged(m_model->indexOfWidget(widget));
+    const QModelIndex index = m_model->indexOfWidget(widget);
+    if (m_relayedThisPass) {
+        m_deferred = index;
+        return;
+    }
+    m_relayedThisPass = true;
+    QMetaObject::invokeMethod(this, &RunItemDelegate::relayDeferred, Qt::QueuedConnection);
+    emit sizeHintChanged(index);
+}
+
+void RunItemDelegate::relayDeferred()
+{
+    m_relayedThisPass = false;
+    if (!m_deferred.isValid())
+        return;
+    const QModelIndex index = m_deferred;
+    m_deferred = QPersistentModelIndex();
+    // A relay of its own opens the next pass, so a change that this layout causes is still heard.
+    m_relayedThisPass = true;
+    QMetaObject::invokeMethod(this, &RunItemDelegate::relayDeferred, Qt::QueuedConnection);
+    emit sizeHintChanged(index);
 }

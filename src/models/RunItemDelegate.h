@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 class CategoryItemModel;
@@ -22,5 +23,12 @@ public slots:
     void updateSize(RunItemListWidget *widget, const QSize &size);
 
 private:
+    void relayDeferred();
+
     CategoryItemModel *m_model;
+    // Qt 6.4's views lay out every row at once for each sizeHintChanged. When many grids change in one
+    // pass of the event loop (a new filter, a resized window), the first change is relayed at once and
+    // the rest of that pass collapses into one relay at its end.
+    bool m_relayedThisPass = false;
+    QPersistentModelIndex m_deferred;
 };

@@ -68,5 +68,13 @@ void WildcardFilterProxyModel::setFilterWildcard(const QString &pattern)
     QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
     if (filterCaseSensitivity() == Qt::CaseInsensitive)
         options |= QRegularExpression::CaseInsensitiveOption;
-    setFilterRegularExpression(QRegularExpression(wildcardToRegularExpression(pattern), options));
+    // Every category's grid receives the same pattern in turn. Copies of one expression share its
+    // compiled (and JIT-compiled) form, so it is converted and compiled once for all of them.
+    static QString lastPattern;
+    static QRegularExpression lastExpression;
+    if (pattern != lastPattern || lastPattern.isNull() != pattern.isNull() || lastExpression.patternOptions() != options) {
+        lastPattern = pattern;
+        lastExpression = QRegularExpression(wildcardToRegularExpression(pattern), options);
+    }
+    setFilterRegularExpression(lastExpression);
 }

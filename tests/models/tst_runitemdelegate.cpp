@@ -59,25 +59,44 @@ void TestRunItemDelegate::relaysResizesAsSizeHintChanges()
     QWidget viewport;
     viewport.resize(300, 300);
     CategoryItemModel model;
-    model.setCategories({makeCategory(1), makeCategory(2)});
+    model.setCategories({makeCategory(1), makeCategory(2), makeCategory(3)});
     RunItemDelegate delegate(&model, nullptr);
     QSignalSpy sizeHintChanged(&delegate, &QAbstractItemDelegate::sizeHintChanged);
     const QModelIndex gridRow = model.index(0, 0, model.index(1, 0));
     QWidget *grid = delegate.createEditor(&viewport, QStyleOptionViewItem(), gridRow);
     // Handing the same grid out again does not double the relay.
     QCOMPARE(delegate.createEditor(&viewport, QStyleOptionViewItem(), gridRow), grid);
+    const QModelIndex otherGridRow = model.index(0, 0, model.index(2, 0));
+    QWidget *otherGrid = delegate.createEditor(&viewport, QStyleOptionViewItem(), otherGridRow);
     viewport.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewport));
+    QCoreApplication::processEvents();
     sizeHintChanged.clear();
 
+    // A resize is relayed at once, with the grid row's index.
     grid->resize(200, 50);
+    QCOMPARE(sizeHintChanged.count(), 1);
+    QCOMPARE(sizeHintChanged.at(0).at(0).value<QModelIndex>(), gridRow);
+    QCOMPARE(sizeHintChanged.at(0).at(0).value<QModelIndex>().parent(), model.index(1, 0));
+    QCoreApplication::processEvents();
+    QCOMPARE(sizeHintChanged.count(), 1);
     grid->resize(210, 60);
     QCOMPARE(sizeHintChanged.count(), 2);
-    for (const QList<QVariant> &arguments : std::as_const(sizeHintChanged)) {
-        const auto index = arguments.at(0).value<QModelIndex>();
-        QCOMPARE(index, gridRow);
-        QCOMPARE(index.parent(), model.index(1, 0));
-    }
+    QCoreApplication::processEvents();
+
+    // Many resizes in one pass of the event loop: the first at once, the rest as one relay at its end.
+    sizeHintChanged.clear();
+    grid->resize(220, 70);
+    otherGrid->resize(100, 30);
+    grid->resize(230, 80);
+    otherGrid->resize(110, 40);
+    QCOMPARE(sizeHintChanged.count(), 1);
+    QCOMPARE(sizeHintChanged.at(0).at(0).value<QModelIndex>(), gridRow);
+    QCoreApplication::processEvents();
+    QCOMPARE(sizeHintChanged.count(), 2);
+    QCOMPARE(sizeHintChanged.at(1).at(0).value<QModelIndex>(), otherGridRow);
+    QCoreApplication::processEvents();
+    QCOMPARE(sizeHintChanged.count(), 2);
 }
 
 QTEST_MAIN(TestRunItemDelegate)
