@@ -21,7 +21,17 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-test: test-unit test-asan
+# Builds the libFuzzer targets and runs each for about 30 s; fails on any crash.
+fuzz-smoke: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/fuzz 30
+
+# The end-to-end tests alone (ctest --preset release runs them too, after the unit tests).
+test-e2e: build
+	ctest --preset release -L e2e -j $(JOBS)
+
+test: test-unit test-asan fuzz-smoke
 
 bench: build
 

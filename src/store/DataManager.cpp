@@ -1,18 +1,527 @@
 #include "store/DataManager.h"
 
-// Placeholder bodies until the store implementation lands.
-DataManager::DataManager(QObject *parent) : QObject(parent) {}
-DataManager::~DataManager() = default;
-QList<Category *> DataManager::loadCategories() { return {}; }
-bool DataManager::vacuum() { return false; }
-Category *DataManager::addCategory(int, const QString &) { return nullptr; }
-RunItem *DataManager::addRunItem(RunItem *) { return nullptr; }
-bool DataManager::deleteCategory(Category *) { return false; }
-bool DataManager::deleteRunItem(RunItem *) { return false; }
-void DataManager::updateCategory(Category *) {}
-void DataManager::updateRunItem(RunItem *) {}
-void DataManager::updateRunItemCateogry(RunItem *) {}
-void DataManager::updateItemPositions(Category *) {}
-void DataManager::openDatabase() {}
-bool DataManager::beginTransaction() { return false; }
-bool DataManager::logError(const QSqlQuery &) { return false; }
+#include "store/Category.h"
+#include "store/RunItem.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDebug>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QPixmap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStore, "pexo.store")
+
+const char databaseFileName[] = "Pexo.sqlite";
+
+// SQLite takes a one-byte file for an empty database and writes its own over it. A file that does not
+// begin like an SQLite 3 database belongs to someone else and is not handed to SQLite at all.
+bool isForeignFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
+        return false; // missing, empty or unreadable: SQLite creates it or says why it cannot
+    static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    return file.read(sizeof header) != QByteArray::fromRawData(header, sizeof header);
+}
+
+// The RunItem columns that inserts and edits write, always all of them and in this order.
+const QStringList &runItemColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("cat_id"),   QStringLiteral("position"),  QStringLiteral("name"),
+        QStringLiteral("filePath"), QStringLiteral("arguments"), QStringLiteral("workingDirectory"),
+        QStringLiteral("iconPath"), QStringLiteral("iconData"),
+    };
+    return columns;
+}
+
+// Built from the fixed column names only; every value travels as a bound parameter.
+const QString &runItemInsertStatement()
+{
+    static const QString statement = [] {
+        QStringList placeholders;
+        for (const QString &column : runItemColumns())
+            placeholders << QStringLiteral(":%1").arg(column);
+        return QStringLiteral("INSERT INTO RunItem (%1) VALUES(%2)")
+            .arg(runItemColumns().join(QLatin1String(", ")), placeholders.join(QLatin1String(", ")));
+    }();
+    return statement;
+}
+
+const QString &runItemUpdateStatement()
+{
+    static const QString statement = [] {
+        QStringList assignments;
+        for (const QString &column : runItemColumns())
+            assignments << QStringLiteral("%1=:%1").arg(column);
+        return QStringLiteral("UPDATE RunItem SET %1 WHERE ri_id=:ri_id")
+            .arg(assignments.join(QLatin1String(", ")));
+    }();
+    return statement;
+}
+
+// The icon as the bytes of a PNG file; an item without icon gets a zero-length value.
+QByteArray encodeIcon(const QPixmap &icon)
+{
+    const QImage image = icon.toImage();
+    QByteArray bytes("");
+    if (image.isNull())
+        return bytes;
+    bytes.reserve(image.sizeInBytes());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", -1);
+    return bytes;
+}
+
+void bindRunItem(QSqlQuery &query, const RunItem *item)
+{
+    query.bindValue(QStringLiteral(":cat_id"), item->categoryId());
+    query.bindValue(QStringLiteral(":position"), item->position());
+    query.bindValue(QStringLiteral(":name"), item->name());
+    query.bindValue(QStringLiteral(":filePath"), item->filePath());
+    query.bindValue(QStringLiteral(":arguments"), item->arguments());
+    query.bindValue(QStringLiteral(":workingDirectory"), item->workingDirectory());
+    query.bindValue(QStringLiteral(":iconPath"), item->iconPath());
+    query.bindValue(QStringLiteral(":iconData"), encodeIcon(item->icon()));
+}
+
+// Column positions of a result, looked up once per statement rather than once per row.
+struct RunItemColumns
+{
+    explicit RunItemColumns(const QSqlRecord &record)
+        : id(record.indexOf(QStringLiteral("ri_id"))), categoryId(record.indexOf(QStringLiteral("cat_id"))),
+          position(record.indexOf(QStringLiteral("position"))), name(record.indexOf(QStringLiteral("name"))),
+          filePath(record.indexOf(QStringLiteral("filePath"))),
+          arguments(record.indexOf(QStringLiteral("arguments"))),
+          workingDirectory(record.indexOf(QStringLiteral("workingDirectory"))),
+          iconPath(record.indexOf(QStringLiteral("iconPath"))),
+          iconData(record.indexOf(QStringLiteral("iconData")))
+    {}
+
+    int id;
+    int categoryId;
+    int position;
+    int name;
+    int filePath;
+    int arguments;
+    int workingDirectory;
+    int iconPath;
+    int iconData;
+};
+
+} // namespace
+
+DataManager::DataManager(QObject *parent) : QObject(parent)
+{
+    openDatabase();
+}
+
+DataManager::~DataManager()
+{
+    // Closing gives the exclusive lock on the file back and folds the write-ahead log into it; removing
+    // the registration lets the next DataManager of this process take the default connection cleanly.
+    const QString connectionName = m_database.connectionName();
+    m_database.close();
+    m_database = QSqlDatabase();
+    if (!connectionName.isEmpty() && QSqlDatabase::contains(connectionName))
+        QSqlDatabase::removeDatabase(connectionName);
+}
+
+void DataManager::openDatabase()
+{
+    const QString fileName = QLatin1String(databaseFileName);
+    m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    m_database.setDatabaseName(fileName);
+    const bool foreign = isForeignFile(fileName);
+    if (foreign)
+        qCWarning(lcStore) << fileName << "is not an SQLite database; it is left as it is";
+    if (!m_database.isValid() || foreign || !m_database.open()) {
+        qDebug() << "Fatal Error: Can't open required Database.";
+        const QSqlError error = m_database.lastError();
+        if (error.isValid())
+            qDebug().noquote() << error.text();
+        return;
+    }
+
+    // Every change the user makes lives in this file, so a crash in the middle of a write must not be
+    // able to damage it: a write-ahead log synced on each commit. The exclusive locking mode comes
+    // before the switch to the log so that SQLite keeps the log index in memory (no -shm file).
+    static const char *const pragmas[] = {
+        "PRAGMA foreign_keys = OFF",
+        "PRAGMA locking_mode = EXCLUSIVE",
+        "PRAGMA journal_mode = WAL",
+        "PRAGMA synchronous = FULL",
+    };
+    for (const char *pragma : pragmas) {
+        QSqlQuery query(m_database);
+        if (!query.exec(QLatin1String(pragma)))
+            logError(query);
+    }
+
+    const QStringList tables = m_database.tables(QSql::Tables);
+    bool categoryTableFailed = false;
+    if (!tables.contains(QLatin1String("Category"))) {
+        QSqlQuery query(m_database);
+        if (!query.exec(
+                QStringLiteral("CREATE TABLE IF NOT EXISTS Category (cat_id INTEGER NOT NULL PRIMARY KEY "
+                               "ASC AUTOINCREMENT, position INTEGER NOT NULL, name varchar(128))"))) {
+            logError(query);
+            categoryTableFailed = true;
+        }
+    }
+    if (!tables.contains(QLatin1String("RunItem")) && !categoryTableFailed) {
+        QSqlQuery query(m_database);
+        if (!query.exec(
+                QStringLiteral("CREATE TABLE IF NOT EXISTS RunItem (ri_id INTEGER NOT NULL PRIMARY KEY ASC "
+                               "AUTOINCREMENT, cat_id INTEGER NOT NULL, position INTEGER NOT NULL, "
+                               "name varchar(128), filePath varchar(255), arguments varchar(255), "
+                               "workingDirectory varchar(255), iconPath varchar(255), iconData blob, "
+                               "FOREIGN KEY (cat_id) REFERENCES Category(cat_id))")))
+            logError(query);
+    }
+}
+
+bool DataManager::isOpen() const
+{
+    // Statements on a connection that never opened would only make the SQL module warn; they fail all
+    // the same, so they are not attempted.
+    return m_database.isValid() && m_database.isOpen();
+}
+
+QList<Category *> DataManager::loadCategories()
+{
+    QList<Category *> categories;
+    if (!isOpen())
+        return categories;
+
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM Category ORDER BY position ASC"))) {
+        logError(query);
+        return categories;
+    }
+    {
+        const QSqlRecord record = query.record();
+        const int idColumn = record.indexOf(QStringLiteral("cat_id"));
+        const int positionColumn = record.indexOf(QStringLiteral("position"));
+        const int nameColumn = record.indexOf(QStringLiteral("name"));
+        while (query.next()) {
+            auto *category = new Category(nullptr);
+            category->setId(query.value(idColumn).toInt());
+            category->setPosition(query.value(positionColumn).toInt());
+            category->setName(query.value(nameColumn).toString());
+            categories.append(category);
+        }
+    }
+
+    if (categories.isEmpty())
+        return categories;
+
+    // The table has no index on cat_id, so a query per category would scan every row once per category.
+    // One pass in position order hands each category its items in the same order instead.
+    QHash<int, Category *> categoryById;
+    categoryById.reserve(categories.size());
+    for (Category *category : std::as_const(categories))
+        categoryById.insert(category->id(), category);
+
+    if (!query.exec(QStringLiteral("SELECT * FROM RunItem ORDER BY position ASC"))) {
+        logError(query);
+        return categories;
+    }
+    const RunItemColumns columns(query.record());
+    while (query.next()) {
+        Category *category = categoryById.value(query.value(columns.categoryId).toInt());
+        if (!category)
+            continue; // left behind by a category that is gone
+        auto *item = new RunItem;
+        item->setId(query.value(columns.id).toInt());
+        item->setCategoryId(query.value(columns.categoryId).toInt());
+        item->setPosition(query.value(columns.position).toInt());
+        item->setName(query.value(columns.name).toString());
+        item->setFilePath(query.value(columns.filePath).toString());
+        item->setArguments(query.value(columns.arguments).toString());
+        item->setWorkingDirectory(query.value(columns.workingDirectory).toString());
+        item->setIconPath(query.value(columns.iconPath).toString());
+        QPixmap icon;
+        if (icon.loadFromData(query.value(columns.iconData).toByteArray()))
+            item->setIcon(icon);
+        category->addRunItem(item);
+    }
+    return categories;
+}
+
+bool DataManager::logError(const QSqlQuery &query)
+{
+    const QSqlError error = query.lastError();
+    if (!error.isValid())
+        return false;
+    qDebug().noquote() << error.text();
+    qDebug().noquote() << query.lastQuery();
+    return true;
+}
+
+bool DataManager::beginTransaction()
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery query(m_database);
+    if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"))) {
+        logError(query);
+        return false;
+    }
+    return true;
+}
+
+// A commit that fails must not pass for success, and must not leave the connection inside the
+// transaction, where the next operation's statements would join it and its "BEGIN" would fail.
+bool DataManager::commitTransaction()
+{
+    QSqlQuery query(m_database);
+    if (query.exec(QStringLiteral("COMMIT")))
+        return true;
+    logError(query);
+    rollbackTransaction();
+    return false;
+}
+
+void DataManager::rollbackTransaction()
+{
+    // SQLite may already have rolled back on its own (I/O error, full disk); then there is nothing to do.
+    QSqlQuery query(m_database);
+    query.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool DataManager::vacuum()
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery query(m_database);
+    if (!query.exec(QStringLiteral("VACUUM;"))) {
+        logError(query);
+        return false;
+    }
+    return true;
+}
+
+Category *DataManager::addCategory(int position, const QString &name)
+{
+    if (!beginTransaction())
+        return nullptr;
+
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(QStringLiteral("INSERT INTO Category (position, name) VALUES(:position, :name)"));
+    if (ok) {
+        query.bindValue(QStringLiteral(":position"), position);
+        query.bindValue(QStringLiteral(":name"), name);
+        ok = query.exec();
+    }
+    Category *category = nullptr;
+    if (ok) {
+        const QVariant id = query.lastInsertId();
+        if (id.isValid()) {
+            category = new Category(nullptr);
+            category->setId(id.toInt());
+            category->setPosition(position);
+            category->setName(name);
+        }
+    } else {
+        logError(query);
+    }
+
+    if (!commitTransaction()) {
+        delete category;
+        return nullptr;
+    }
+    return category;
+}
+
+bool DataManager::insertRunItemRow(RunItem *item)
+{
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(runItemInsertStatement());
+    if (ok) {
+        bindRunItem(query, item);
+        ok = query.exec();
+    }
+    if (!ok) {
+        logError(query);
+        return false;
+    }
+    const QVariant id = query.lastInsertId();
+    if (!id.isValid())
+        return false;
+    item->setId(id.toInt());
+    return true;
+}
+
+RunItem *DataManager::addRunItem(RunItem *item)
+{
+    if (!item || !beginTransaction())
+        return nullptr;
+
+    const bool inserted = insertRunItemRow(item);
+    if (!commitTransaction()) {
+        // The key was rolled back with the row and will be handed out again: the item is unsaved.
+        if (inserted)
+            item->setId(0);
+        return nullptr;
+    }
+    return inserted ? item : nullptr;
+}
+
+bool DataManager::deleteCategory(Category *category)
+{
+    if (!category || category->id() <= 0)
+        return false;
+    if (!beginTransaction())
+        return false;
+
+    // Both deletions stand or neither does: a category row without its items would lose them, and
+    // item rows without their category would linger unseen in the file.
+    QSqlQuery query(m_database);
+    for (const QString &statement : {QStringLiteral("DELETE FROM RunItem WHERE cat_id=:cat_id"),
+                                     QStringLiteral("DELETE FROM Category WHERE cat_id=:cat_id")}) {
+        bool ok = query.prepare(statement);
+        if (ok) {
+            query.bindValue(QStringLiteral(":cat_id"), category->id());
+            ok = query.exec();
+        }
+        if (!ok) {
+            logError(query);
+            rollbackTransaction();
+            return false;
+        }
+    }
+    return commitTransaction();
+}
+
+bool DataManager::deleteRunItem(RunItem *item)
+{
+    if (!item || item->id() <= 0)
+        return false;
+    if (!beginTransaction())
+        return false;
+
+    QSqlQuery query(m_database);
+    bool deleted = query.prepare(QStringLiteral("DELETE FROM RunItem WHERE ri_id=:ri_id"));
+    if (deleted) {
+        query.bindValue(QStringLiteral(":ri_id"), item->id());
+        deleted = query.exec();
+    }
+    if (!deleted)
+        logError(query);
+    const bool committed = commitTransaction();
+    return deleted && committed;
+}
+
+void DataManager::updateCategory(Category *category)
+{
+    if (!category || !isOpen())
+        return;
+    // Without a transaction of its own the statement still commits by itself.
+    const bool inTransaction = beginTransaction();
+
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(
+        QStringLiteral("UPDATE Category SET position=:position, name=:name WHERE cat_id=:cat_id"));
+    if (ok) {
+        query.bindValue(QStringLiteral(":cat_id"), category->id());
+        query.bindValue(QStringLiteral(":position"), category->position());
+        query.bindValue(QStringLiteral(":name"), category->name());
+        ok = query.exec();
+    }
+    if (!ok)
+        logError(query);
+
+    if (inTransaction)
+        commitTransaction();
+}
+
+void DataManager::updateRunItem(RunItem *item)
+{
+    if (!item || !isOpen())
+        return;
+    const bool inTransaction = beginTransaction();
+
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(runItemUpdateStatement());
+    if (ok) {
+        query.bindValue(QStringLiteral(":ri_id"), item->id());
+        bindRunItem(query, item);
+        ok = query.exec();
+    }
+    if (!ok)
+        logError(query);
+
+    if (inTransaction)
+        commitTransaction();
+}
+
+void DataManager::updateItemPositions(Category *category)
+{
+    if (!category || category->runItems().isEmpty() || !isOpen())
+        return;
+    const bool inTransaction = beginTransaction();
+
+    QSqlQuery query(m_database);
+    const bool prepared =
+        query.prepare(QStringLiteral("UPDATE RunItem SET position=:position WHERE ri_id=:ri_id"));
+    if (!prepared)
+        logError(query);
+
+    QList<RunItem *> inserted;
+    for (RunItem *item : category->runItems()) {
+        if (!item)
+            continue;
+        if (item->id() == 0) {
+            // Never stored: it gets its row, and its key, together with the new order.
+            if (insertRunItemRow(item))
+                inserted.append(item);
+            continue;
+        }
+        if (!prepared)
+            continue;
+        query.bindValue(QStringLiteral(":position"), item->position());
+        query.bindValue(QStringLiteral(":ri_id"), item->id());
+        if (!query.exec())
+            logError(query);
+    }
+
+    if (inTransaction && !commitTransaction()) {
+        for (RunItem *item : std::as_const(inserted))
+            item->setId(0);
+    }
+}
+
+void DataManager::updateRunItemCateogry(RunItem *runItem)
+{
+    if (!runItem || runItem->categoryId() == 0 || !isOpen())
+        return;
+    const bool inTransaction = beginTransaction();
+
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(QStringLiteral("UPDATE RunItem SET cat_id=:cat_id WHERE ri_id=:ri_id"));
+    if (ok) {
+        query.bindValue(QStringLiteral(":cat_id"), runItem->categoryId());
+        query.bindValue(QStringLiteral(":ri_id"), runItem->id());
+        ok = query.exec();
+    }
+    if (!ok)
+        logError(query);
+
+    if (inTransaction)
+        commitTransaction();
+}

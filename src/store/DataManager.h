@@ -28,13 +28,18 @@ public:
     void updateCategory(Category *category);
     void updateRunItem(RunItem *item);
 
-private slots:
+public slots:
+    // Reached from the category model's signals only; public so that the typed connection compiles.
     void updateRunItemCateogry(RunItem *runItem);
     void updateItemPositions(Category *category);
 
 private:
     void openDatabase();
+    bool isOpen() const;
     bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+    bool insertRunItemRow(RunItem *item);
     bool logError(const QSqlQuery &query);
 
     QSqlDatabase m_database;

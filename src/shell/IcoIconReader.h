@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/BoundedReader.h"
+#include "shell/IconImage.h"
+#include "shell/IconReader.h"
+
+#include <QByteArrayView>
+
+class QIODevice;
+
+// A Windows icon (.ico) or cursor (.cur) file: one icon, drawn from the image closest to 32 x 32.
+class IcoIconReader final : public IconReader
+{
+public:
+    explicit IcoIconReader(std::unique_ptr<QIODevice> device);
+    ~IcoIconReader() override;
+
+    // Whether `header`, the first bytes of a file, starts an icon directory.
+    static bool canRead(QByteArrayView header);
+
+    int count() override;
+    QImage read(int index) override;
+
+private:
+    bool load();
+
+    std::unique_ptr<QIODevice> m_device;
+    BoundedReader m_bytes;
+    bool m_loaded = false;
+    QList<IconImage::Entry> m_entries;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The values one shortcut file holds, as read by one of the format readers (LnkFile, DesktopEntry).
+// A file that is not a valid shortcut reads as all-empty fields.
+struct ShortcutFields
+{
+    QString target;
+    QString arguments;
+    QString workingDirectory;
+    QString iconLocation; // an icon file or an icon-theme name, without an index
+    int iconIndex = 0;
+    QString name; // the name a file manager shows, when the format has one
+};

@@ -1,0 +1,24 @@
+#include "shell/ThemeIconReader.h"
+
+#include "shell/IconImage.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+ThemeIconReader::ThemeIconReader(const QString &name) : m_name(name) {}
+
+ThemeIconReader::~ThemeIconReader() = default;
+
+int ThemeIconReader::count()
+{
+    return QIcon::hasThemeIcon(m_name) ? 1 : 0;
+}
+
+QImage ThemeIconReader::read(int index)
+{
+    if (index != 0 || !QIcon::hasThemeIcon(m_name))
+        return {};
+    // At device pixel ratio 1: the icon grid asks for 32 x 32 pixels, whatever the screen.
+    const QPixmap pixmap = QIcon::fromTheme(m_name).pixmap(QSize(IconSize, IconSize), 1.0);
+    return IconImage::fitToIconSize(pixmap.toImage());
+}

@@ -1,0 +1,398 @@
+#include <QLocalSocket>
+#include <QtTest>
+#include <memory>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// One run of tests/helpers/single_instance_probe, read line by line.
+class Probe
+{
+public:
+    Probe(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+    {
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+    }
+    ~Probe()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QStringList lines()
+    {
+        readLines();
+        return m_lines;
+    }
+
+    bool waitForLine(const QString &line, int timeoutMs = kWaitMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            readLines();
+            if (m_lines.contains(line))
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            if (!process.waitForReadyRead(int(deadline.remainingTime())) &&
+                process.state() == QProcess::NotRunning) {
+                readLines();
+                return m_lines.contains(line);
+            }
+        }
+    }
+
+    // Ends an owner the way the tests let it end: its standard input closes.
+    bool finish()
+    {
+        process.closeWriteChannel();
+        return process.waitForFinished(kWaitMs) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QString errors()
+    {
+        m_errors += QString::fromUtf8(process.readAllStandardError());
+        return m_errors;
+    }
+
+    QString diagnostics() { return "stdout: " + lines().join(" | ") + "\nstderr: " + errors(); }
+
+    QProcess process;
+
+private:
+    void readLines()
+    {
+        m_partial += process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = m_partial.indexOf('\n')) >= 0) {
+            m_lines << QString::fromUtf8(m_partial.left(end));
+            m_partial.remove(0, end + 1);
+        }
+    }
+
+    QStringList m_lines;
+    QByteArray m_partial;
+    QString m_errors;
+};
+
+} // namespace
+
+class TestSingleApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void message_data();
+    void message();
+    void killedOwnerIsTakenOver();
+    void hostilePeer_data();
+    void hostilePeer();
+    void activationWindow_data();
+    void activationWindow();
+    void identity_data();
+    void identity();
+    void fallbackRuntimeFolder();
+    void foreignRuntimeFolder();
+
+private:
+    QProcessEnvironment environment(const QString &session = "7") const;
+    std::unique_ptr<Probe> startOwner(const QStringList &arguments = {}, const QString &program = {});
+    QStringList runtimeEntries(const QString &pattern = "*") const;
+
+    QString m_probe;
+    std::unique_ptr<QTemporaryDir> m_runtime;
+};
+
+void TestSingleApplication::init()
+{
+    m_probe = QCoreApplication::applicationDirPath() + "/single_instance_probe";
+    QVERIFY2(QFileInfo(m_probe).isExecutable(), qPrintable(m_probe));
+    // A private runtime folder per test: the lock and the socket of every probe land there.
+    m_runtime = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runtime->isValid());
+}
+
+QProcessEnvironment TestSingleApplication::environment(const QString &session) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", m_runtime->path());
+    env.insert("XDG_SESSION_ID", session);
+    return env;
+}
+
+std::unique_ptr<Probe> TestSingleApplication::startOwner(const QStringList &arguments, const QString &program)
+{
+    auto owner = std::make_unique<Probe>(program.isEmpty() ? m_probe : program, arguments, environment());
+    if (!owner->waitForLine("ready")) {
+        qWarning().noquote() << owner->diagnostics();
+        return nullptr;
+    }
+    if (!owner->lines().startsWith("running 0"))
+        return nullptr;
+    return owner;
+}
+
+QStringList TestSingleApplication::runtimeEntries(const QString &pattern) const
+{
+    return QDir(m_runtime->path()).entryList({pattern}, QDir::Files | QDir::System | QDir::Hidden);
+}
+
+void TestSingleApplication::message_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("delivered");
+
+    QTest::addRow("show") << "show" << true;
+    QTest::addRow("empty") << "" << true;
+    QTest::addRow("unicode and spaces") << QString::fromUtf8("zeig dich \xc3\xbc \xe2\x9c\x93") << true;
+    QTest::addRow("64 KiB") << QString(64 * 1024, 'x') << true;
+    QTest::addRow("over 64 KiB") << QString(64 * 1024 + 1, 'x') << false;
+}
+
+void TestSingleApplication::message()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, delivered);
+
+    auto owner = startOwner();
+    QVERIFY(owner);
+
+    Probe second(m_probe, {"--send", text}, environment());
+    QVERIFY(second.process.waitForFinished(kWaitMs));
+    QCOMPARE(second.process.exitCode(), 0);
+    QCOMPARE(second.lines(), (QStringList{"running 1", delivered ? "sent 1" : "sent 0"}));
+
+    QVERIFY(owner->finish());
+    const QStringList expected =
+        delivered ? QStringList{"running 0", "ready", "message " + text} : QStringList{"running 0", "ready"};
+    QCOMPARE(owner->lines(), expected);
+    // The owner leaves neither its lock nor its socket behind.
+    QCOMPARE(runtimeEntries(), QStringList());
+}
+
+void TestSingleApplication::killedOwnerIsTakenOver()
+{
+    auto killed = startOwner();
+    QVERIFY(killed);
+    killed->process.kill(); // SIGKILL: no clean-up of lock or socket
+    QVERIFY(killed->process.waitForFinished(kWaitMs));
+    QCOMPARE(runtimeEntries("*.lock").size(), 1);
+    QCOMPARE(runtimeEntries("*.socket").size(), 1);
+
+    auto owner = startOwner();
+    QVERIFY2(owner, "the lock of the killed instance was not taken over");
+
+    Probe second(m_probe, {"--send", "show"}, environment());
+    QVERIFY(second.process.waitForFinished(kWaitMs));
+    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
+    QVERIFY(owner->waitForLine("message show"));
+    QVERIFY(owner->finish());
+}
+
+void TestSingleApplication::hostilePeer_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("refusal"); // the owner's warning when it refuses the frame outright
+
+    QTest::addRow("silent") << QByteArray() << QString();
+    QTest::addRow("partial header") << QByteArray("\x00\x00", 2) << QString();
+    QTest::addRow("truncated frame") << QByteArray("\x00\x00\x00\x10"
+                                                   "abc",
+                                                   7)
+                                     << QString();
+    QTest::addRow("text protocol") << QByteArray("GET / HTTP/1.1\r\nHost: pexo\r\n\r\n")
+                                   << "Refused a message of 1195725856 bytes";
+    QTest::addRow("huge length") << QByteArray("\xff\xff\xff\xff"
+                                               "abc",
+                                               7)
+                                 << "Refused a message of 4294967295 bytes";
+    QTest::addRow("not UTF-8") << QByteArray("\x00\x00\x00\x02\xc3\x28", 6)
+                               << "Refused a message that is not UTF-8";
+}
+
+void TestSingleApplication::hostilePeer()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, refusal);
+
+    auto owner = startOwner();
+    QVERIFY(owner);
+    const QStringList sockets = runtimeEntries("*.socket");
+    QCOMPARE(sockets.size(), 1);
+    const QFile::Permissions othersAndGroup = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(QDir(m_runtime->path()).filePath(sockets.first())).permissions() & othersAndGroup,
+             QFile::Permissions());
+
+    QLocalSocket peer;
+    peer.connectToServer(QDir(m_runtime->path()).filePath(sockets.first()));
+    QVERIFY(peer.waitForConnected(kWaitMs));
+    if (!payload.isEmpty()) {
+        peer.write(payload);
+        QVERIFY(peer.waitForBytesWritten(kWaitMs));
+    }
+
+    // A real second start gets through while the peer still holds its connection.
+    Probe second(m_probe, {"--send", "show"}, environment());
+    QVERIFY(second.process.waitForFinished(kWaitMs));
+    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
+    QVERIFY(owner->waitForLine("message show"));
+
+    // The peer is dropped without an acknowledgement: at once for a bad frame, after the per-connection
+    // timeout for one that never completes.
+    if (peer.state() != QLocalSocket::UnconnectedState)
+        QVERIFY(peer.waitForDisconnected(kWaitMs));
+    QCOMPARE(peer.readAll(), QByteArray());
+
+    QCOMPARE(owner->process.state(), QProcess::Running);
+    QVERIFY2(owner->finish(), qPrintable(owner->diagnostics()));
+    QCOMPARE(owner->lines(), (QStringList{"running 0", "ready", "message show"}));
+    const QString errors = owner->errors();
+    if (refusal.isEmpty())
+        QVERIFY2(!errors.contains("Refused"), qPrintable(errors));
+    else
+        QVERIFY2(errors.contains(refusal), qPrintable(errors));
+}
+
+void TestSingleApplication::activationWindow_data()
+{
+    QTest::addColumn<QString>("state");
+
+    QTest::addRow("hidden") << "hidden";
+    QTest::addRow("minimized") << "minimized";
+    QTest::addRow("maximized") << "maximized";
+    QTest::addRow("normal") << "normal";
+}
+
+void TestSingleApplication::activationWindow()
+{
+    QFETCH(QString, state);
+
+    auto owner = startOwner({"--window", state});
+    QVERIFY(owner);
+    Probe second(m_probe, {"--send", "show"}, environment());
+    QVERIFY(second.process.waitForFinished(kWaitMs));
+    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
+
+    QVERIFY2(owner->waitForLine("window 1 normal"), qPrintable(owner->diagnostics()));
+    QVERIFY(owner->finish());
+}
+
+void TestSingleApplication::identity_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<bool>("sameIdentity");
+
+    QTest::addRow("same executable") << "same" << true;
+    QTest::addRow("symbolic link to it") << "symlink" << true;
+    QTest::addRow("copy in another folder") << "copy" << false;
+    QTest::addRow("another login session") << "session" << false;
+}
+
+void TestSingleApplication::identity()
+{
+    QFETCH(QString, variant);
+    QFETCH(bool, sameIdentity);
+
+    // Both programs live in folders of their own, under the same file name.
+    QTemporaryDir folders;
+    QVERIFY(folders.isValid());
+    QVERIFY(QDir(folders.path()).mkpath("a") && QDir(folders.path()).mkpath("b"));
+    const QString first = folders.filePath("a/probe");
+    QVERIFY(QFile::copy(m_probe, first));
+    QString second = first;
+    QString session = "7";
+    if (variant == "symlink") {
+        second = folders.filePath("b/probe");
+        QVERIFY(QFile::link(first, second));
+    } else if (variant == "copy") {
+        second = folders.filePath("b/probe");
+        QVERIFY(QFile::copy(m_probe, second));
+    } else if (variant == "session") {
+        session = "8";
+    }
+
+    auto owner = startOwner({}, first);
+    QVERIFY(owner);
+
+    Probe other(second, {"--send", "show"}, environment(session));
+    if (sameIdentity) {
+        QVERIFY(other.process.waitForFinished(kWaitMs));
+        QCOMPARE(other.lines(), (QStringList{"running 1", "sent 1"}));
+        QVERIFY(owner->waitForLine("message show"));
+    } else {
+        QVERIFY2(other.waitForLine("ready"), qPrintable(other.diagnostics()));
+        QCOMPARE(other.lines(), (QStringList{"running 0", "ready"}));
+        QVERIFY(other.finish());
+    }
+    QVERIFY(owner->finish());
+    QCOMPARE(owner->lines().contains("message show"), sameIdentity);
+}
+
+void TestSingleApplication::fallbackRuntimeFolder()
+{
+    // Without XDG_RUNTIME_DIR the lock and the socket go to a private folder inside the temp folder.
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QProcessEnvironment env = environment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", temp.path());
+
+    Probe owner(m_probe, {}, env);
+    QVERIFY2(owner.waitForLine("ready"), qPrintable(owner.diagnostics()));
+    QCOMPARE(owner.lines().first(), QString("running 0"));
+    Probe second(m_probe, {"--send", "show"}, env);
+    QVERIFY(second.process.waitForFinished(kWaitMs));
+    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
+    QVERIFY(owner.waitForLine("message show"));
+
+    const QStringList folders = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    const QFileInfo folder(QDir(temp.path()).filePath(folders.first()));
+    QCOMPARE(folder.ownerId(), uint(::getuid()));
+    QCOMPARE(folder.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::Permissions());
+    QVERIFY(owner.finish());
+}
+
+void TestSingleApplication::foreignRuntimeFolder()
+{
+    if (::getuid() != 0)
+        QSKIP("needs root to hand a folder to another user");
+
+    // Another user has taken the name of our fallback folder: its content cannot be trusted, so no
+    // identity is claimed there and both starts run.
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString hijacked =
+        temp.filePath("runtime-" + QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name));
+    QVERIFY(QDir().mkpath(hijacked));
+    QVERIFY(::chown(QFile::encodeName(hijacked).constData(), 65534, 65534) == 0);
+    QProcessEnvironment env = environment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", temp.path());
+
+    Probe first(m_probe, {}, env);
+    QVERIFY2(first.waitForLine("ready"), qPrintable(first.diagnostics()));
+    Probe second(m_probe, {}, env);
+    QVERIFY2(second.waitForLine("ready"), qPrintable(second.diagnostics()));
+    QCOMPARE(first.lines().first(), QString("running 0"));
+    QCOMPARE(second.lines().first(), QString("running 0"));
+    QVERIFY2(second.errors().contains("running without single-instance check"), qPrintable(second.errors()));
+    QVERIFY(first.finish());
+    QVERIFY(second.finish());
+    QCOMPARE(QDir(hijacked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestSingleApplication)
+#include "tst_singleapplication.moc"

@@ -1,0 +1,406 @@
+// Hostile and truncated input for the PE and icon-file readers: every case must give fewer icons or
+// none, quietly, and never a garbled icon or a crash.
+#include "shell/IcoIconReader.h"
+#include "shell/PeIconReader.h"
+#include "shell/extractIcon.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+const QString IconDir = QStringLiteral(PEXO_TEST_DATA_DIR "/icons");
+
+QStringList g_messages;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages.append(message);
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(IconDir + '/' + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template <typename Reader> std::unique_ptr<Reader> readerFor(const QByteArray &bytes)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return std::make_unique<Reader>(std::move(buffer));
+}
+
+quint32 le32(const QByteArray &b, qint64 at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+quint16 le16(const QByteArray &b, qint64 at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+QByteArray patched32(QByteArray b, qint64 at, quint32 value)
+{
+    qToLittleEndian<quint32>(value, b.data() + at);
+    return b;
+}
+QByteArray patched16(QByteArray b, qint64 at, quint16 value)
+{
+    qToLittleEndian<quint16>(value, b.data() + at);
+    return b;
+}
+
+// Where the parts of a known-good PE fixture lie, found the plain way, so that the tests can damage
+// exactly one of them.
+struct PeLayout
+{
+    qint64 coff = 0;
+    qint64 resourceDirectoryField = 0;
+    qint64 resourceSectionHeader = 0;
+    qint64 root = 0;
+    quint32 rootRva = 0;
+    QByteArray bytes;
+
+    explicit PeLayout(const QByteArray &file) : bytes(file)
+    {
+        coff = le32(bytes, 0x3c) + 4;
+        const qint64 optional = coff + 20;
+        resourceDirectoryField = optional + (le16(bytes, optional) == 0x20b ? 112 : 96) + 16;
+        rootRva = le32(bytes, resourceDirectoryField);
+        const qint64 sections = optional + le16(bytes, coff + 16);
+        for (int i = 0; i < le16(bytes, coff + 2); ++i) {
+            const qint64 header = sections + i * 40;
+            const quint32 va = le32(bytes, header + 12);
+            if (rootRva >= va && rootRva < va + le32(bytes, header + 8)) {
+                resourceSectionHeader = header;
+                root = le32(bytes, header + 20) + (rootRva - va);
+            }
+        }
+    }
+    qint64 fileOf(quint32 rva) const { return root + (rva - rootRva); }
+    qint64 directory(quint32 offset) const { return root + (offset & 0x7fffffff); }
+    // File offset of the entry with `id` in the directory at file offset `dir`; -1 if absent.
+    qint64 entry(qint64 dir, quint32 id) const
+    {
+        const int n = le16(bytes, dir + 12) + le16(bytes, dir + 14);
+        for (int i = 0; i < n; ++i) {
+            if (le32(bytes, dir + 16 + i * 8) == id)
+                return dir + 16 + i * 8;
+        }
+        return -1;
+    }
+    qint64 firstEntry(qint64 dir) const { return dir + 16; }
+    qint64 typeEntry(quint32 type) const { return entry(root, type); }
+    qint64 subdirectory(qint64 entryOffset) const { return directory(le32(bytes, entryOffset + 4)); }
+    // The data entry of the first language of the resource whose name entry is at `nameEntry`.
+    qint64 dataEntry(qint64 nameEntry) const
+    {
+        return root + le32(bytes, firstEntry(subdirectory(nameEntry)) + 4);
+    }
+    qint64 groupEntry(int index) const { return subdirectory(typeEntry(14)) + 16 + index * 8; }
+    qint64 groupData(int index) const { return fileOf(le32(bytes, dataEntry(groupEntry(index)))); }
+    // The RT_ICON id that a group's best entry names: the 32 x 32 one with the deepest colour.
+    quint16 chosenIcon(int index) const
+    {
+        const qint64 group = groupData(index);
+        int best = -1;
+        quint16 id = 0;
+        for (int i = 0; i < le16(bytes, group + 4); ++i) {
+            const qint64 e = group + 6 + i * 14;
+            const int width = quint8(bytes.at(e)) ? quint8(bytes.at(e)) : 256;
+            if (width == 32 && le16(bytes, e + 6) > best) {
+                best = le16(bytes, e + 6);
+                id = le16(bytes, e + 12);
+            }
+        }
+        return id;
+    }
+    qint64 iconDataEntry(quint16 id) const { return dataEntry(entry(subdirectory(typeEntry(3)), id)); }
+    qint64 iconImage(quint16 id) const { return fileOf(le32(bytes, iconDataEntry(id))); }
+};
+
+} // namespace
+
+class TestIconReaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void hostilePe_data();
+    void hostilePe();
+    void truncatedPe_data();
+    void truncatedPe();
+    void hostileIco_data();
+    void hostileIco();
+    void truncatedIco();
+
+private:
+    QTemporaryDir m_temp;
+};
+
+void TestIconReaders::initTestCase()
+{
+    QVERIFY(m_temp.isValid());
+    QVERIFY(!fixture("lib64.dll").isEmpty());
+    qInstallMessageHandler(recordMessage);
+}
+
+void TestIconReaders::cleanupTestCase()
+{
+    qInstallMessageHandler(nullptr);
+}
+
+void TestIconReaders::hostilePe_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("broken"); // icons that must come out null; the others unharmed
+
+    const QByteArray good = fixture("lib64.dll");
+    const PeLayout pe(good);
+    const QList<int> none;
+    const QList<int> all{0, 1, 2, 3, 4};
+    QVERIFY(pe.root > 0);
+    QVERIFY(pe.typeEntry(14) > 0 && pe.typeEntry(3) > 0);
+
+    QTest::addRow("intact") << good << 5 << none;
+    QTest::addRow("pe offset past the end") << patched32(good, 0x3c, 0xfffffff0) << 0 << none;
+    QTest::addRow("pe signature damaged") << patched32(good, pe.coff - 4, 0x00004550 + 1) << 0 << none;
+    QTest::addRow("65535 sections") << patched16(good, pe.coff + 2, 0xffff) << 0 << none;
+    QTest::addRow("no sections") << patched16(good, pe.coff + 2, 0) << 0 << none;
+    QTest::addRow("optional header past the end") << patched16(good, pe.coff + 16, 0xffff) << 0 << none;
+    QTest::addRow("resources outside every section")
+        << patched32(good, pe.resourceDirectoryField, 0x7fff0000) << 0 << none;
+    QTest::addRow("resources at the top of the address space")
+        << patched32(good, pe.resourceDirectoryField, 0xfffffff8) << 0 << none;
+    QTest::addRow("resource section data outside the file")
+        << patched32(good, pe.resourceSectionHeader + 20, 0xffff0000) << 0 << none;
+    QTest::addRow("resource section raw size beyond the file")
+        << patched32(patched32(good, pe.resourceSectionHeader + 16, 0x7fffffff), pe.resourceSectionHeader + 8,
+                     0)
+        << 5 << none;
+    QTest::addRow("root claims 65535 entries") << patched16(good, pe.root + 14, 0xffff) << 0 << none;
+    QTest::addRow("icon groups loop back to the root")
+        << patched32(good, pe.typeEntry(14) + 4, 0x80000000) << 0 << none;
+    QTest::addRow("icon groups are a data entry")
+        << patched32(good, pe.typeEntry(14) + 4, le32(good, pe.typeEntry(14) + 4) & 0x7fffffff) << 0 << none;
+    QTest::addRow("group directory offset past the end")
+        << patched32(good, pe.typeEntry(14) + 4, 0x80000000 | 0x7ffffff0) << 0 << none;
+
+    const qint64 languages = pe.subdirectory(pe.groupEntry(0));
+    QTest::addRow("languages loop to themselves")
+        << patched32(good, pe.firstEntry(languages) + 4, 0x80000000 | quint32(languages - pe.root)) << 5
+        << QList<int>{0};
+    QTest::addRow("group loops to the group directory")
+        << patched32(good, pe.groupEntry(0) + 4, le32(good, pe.typeEntry(14) + 4)) << 5 << QList<int>{0};
+    QTest::addRow("group loops to the root")
+        << patched32(good, pe.groupEntry(0) + 4, 0x80000000) << 5 << QList<int>{0};
+    QTest::addRow("group data outside the file")
+        << patched32(good, pe.dataEntry(pe.groupEntry(0)), 0x7ffffff0) << 5 << QList<int>{0};
+    QTest::addRow("group data size absurd")
+        << patched32(good, pe.dataEntry(pe.groupEntry(0)) + 4, 0xffffffff) << 5 << QList<int>{0};
+    QTest::addRow("group claims 65535 images")
+        << patched16(good, pe.groupData(0) + 4, 0xffff) << 5 << QList<int>{0};
+    QTest::addRow("group of no images") << patched16(good, pe.groupData(0) + 4, 0) << 5 << QList<int>{0};
+    qint64 chosenInBeta = pe.groupData(1) + 6;
+    while (le16(good, chosenInBeta + 12) != pe.chosenIcon(1))
+        chosenInBeta += 14;
+    QTest::addRow("group names a missing image")
+        << patched16(good, chosenInBeta + 12, 0x7777) << 5 << QList<int>{1};
+
+    const quint16 green = pe.chosenIcon(0);
+    const qint64 bitmap = pe.iconImage(green);
+    QVERIFY(green != 0);
+    QCOMPARE(le32(good, bitmap), 40u);
+    QTest::addRow("image outside the file")
+        << patched32(good, pe.iconDataEntry(green), 0x7ffffff0) << 5 << QList<int>{0};
+    QTest::addRow("image size absurd")
+        << patched32(good, pe.iconDataEntry(green) + 4, 0xfffffff0) << 5 << QList<int>{0};
+    QTest::addRow("bitmap width absurd") << patched32(good, bitmap + 4, 0x7fffffff) << 5 << QList<int>{0};
+    QTest::addRow("bitmap height absurd") << patched32(good, bitmap + 8, 0x7ffffffe) << 5 << QList<int>{0};
+    QTest::addRow("bitmap colour table absurd")
+        << patched32(patched16(good, bitmap + 14, 8), bitmap + 32, 0xffffffff) << 5 << QList<int>{0};
+    QTest::addRow("bitmap header absurd") << patched32(good, bitmap, 0x00100000) << 5 << QList<int>{0};
+
+    const qint64 png = pe.iconImage(pe.chosenIcon(1));
+    QCOMPARE(good.mid(png + 1, 3), QByteArray("PNG"));
+    QTest::addRow("png width absurd") << patched32(good, png + 16, 0xffffff7f) << 5 << QList<int>{1};
+    QTest::addRow("no icon images at all") << patched32(good, pe.typeEntry(3), 99) << 5 << all;
+}
+
+void TestIconReaders::hostilePe()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(QList<int>, broken);
+
+    const auto intact = readerFor<PeIconReader>(fixture("lib64.dll"));
+    const auto reader = readerFor<PeIconReader>(bytes);
+    QCOMPARE(reader->count(), count);
+    for (int i = 0; i < count; ++i) {
+        const QImage image = reader->read(i);
+        if (broken.contains(i))
+            QVERIFY2(image.isNull(), qPrintable(QString::number(i)));
+        else
+            QVERIFY2(!image.isNull() && image == intact->read(i), qPrintable(QString::number(i)));
+    }
+    QVERIFY(reader->read(count).isNull());
+
+    // Through the public entry point, from a file: the one message only when nothing is left.
+    const QString path = m_temp.filePath("hostile.dll");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    g_messages.clear();
+    QCOMPARE(iconCount(path), count);
+    extractIcon(path, 0);
+    QCOMPARE(g_messages.size(), count == 0 ? 1 : 0);
+}
+
+void TestIconReaders::truncatedPe_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addRow("64-bit library") << "lib64.dll";
+    QTest::addRow("32-bit executable") << "app32.exe";
+}
+
+void TestIconReaders::truncatedPe()
+{
+    QFETCH(QString, name);
+    const QByteArray good = fixture(name);
+    const auto intact = readerFor<PeIconReader>(good);
+    const int count = intact->count();
+    QList<QImage> images;
+    for (int i = 0; i < count; ++i)
+        images.append(intact->read(i));
+
+    // Every cut point: inside the headers, the section table, the resource directory and each image.
+    int complete = 0;
+    for (qsizetype cut = 0; cut < good.size(); ++cut) {
+        const auto reader = readerFor<PeIconReader>(good.left(cut));
+        const int found = reader->count();
+        QVERIFY2(found == 0 || found == count, qPrintable(QString("cut at %1").arg(cut)));
+        for (int i = 0; i < found; ++i) {
+            const QImage image = reader->read(i);
+            QVERIFY2(image.isNull() || image == images.at(i),
+                     qPrintable(QString("cut at %1, icon %2").arg(cut).arg(i)));
+            complete += !image.isNull();
+        }
+    }
+    // Cuts in the padding behind the last image keep every icon.
+    QVERIFY(complete > 0);
+}
+
+void TestIconReaders::hostileIco_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QColor>("colour"); // invalid: the icon is null
+
+    const QColor red(0xd0, 0x30, 0x30);
+    const QColor green(0x30, 0xa0, 0x30);
+    // sizes.ico: 32 x 32 8-bit red, 16 x 16 blue, 24 x 24 yellow, 32 x 32 true-colour green (entry 3).
+    const QByteArray good = fixture("sizes.ico");
+    const qint64 greenEntry = 6 + 3 * 16;
+    const qint64 bitmap = le32(good, greenEntry + 12);
+    QCOMPARE(le32(good, bitmap), 40u);
+
+    QTest::addRow("intact") << good << 1 << green;
+    QTest::addRow("no entries") << patched16(good, 4, 0) << 0 << QColor();
+    QTest::addRow("65535 entries") << patched16(good, 4, 0xffff) << 0 << QColor();
+    QTest::addRow("header only") << good.left(6) << 0 << QColor();
+    QByteArray outside = good;
+    for (int i = 0; i < 4; ++i)
+        outside = patched32(outside, 6 + i * 16 + 12, 0xfffffff0 - i);
+    QTest::addRow("every image outside the file") << outside << 0 << QColor();
+    QTest::addRow("best image outside the file: next best")
+        << patched32(good, greenEntry + 12, 0x7fffffff) << 1 << red;
+    QTest::addRow("best image size absurd: next best")
+        << patched32(good, greenEntry + 8, 0xffffffff) << 1 << red;
+    QTest::addRow("bitmap width absurd") << patched32(good, bitmap + 4, 0x7fffffff) << 1 << QColor();
+    QTest::addRow("bitmap height negative") << patched32(good, bitmap + 8, quint32(-64)) << 1 << QColor();
+    QTest::addRow("bitmap depth unknown") << patched16(good, bitmap + 14, 7) << 1 << QColor();
+    QTest::addRow("bitmap compressed") << patched32(good, bitmap + 16, 1) << 1 << QColor();
+    QTest::addRow("bitmap colour table absurd")
+        << patched32(patched16(good, bitmap + 14, 8), bitmap + 32, 0x10000) << 1 << QColor();
+    QTest::addRow("bitmap header absurd") << patched32(good, bitmap, 0x10000) << 1 << QColor();
+    QTest::addRow("bitmap shorter than its pixels")
+        << patched32(good, greenEntry + 8, 40 + 100) << 1 << QColor();
+
+    // vista.ico: 16 x 16 bitmap, then the 32 x 32 PNG that wins.
+    const QByteArray vista = fixture("vista.ico");
+    const qint64 pngEntry = 6 + 16;
+    const qint64 png = le32(vista, pngEntry + 12);
+    QCOMPARE(vista.mid(png + 1, 3), QByteArray("PNG"));
+    QTest::addRow("png size absurd") << patched32(vista, png + 20, 0xffffff7f) << 1 << QColor();
+    QTest::addRow("png cut short") << patched32(vista, pngEntry + 8, 40) << 1 << QColor();
+    QTest::addRow("cursor") << patched16(good, 2, 2) << 1 << red;
+}
+
+void TestIconReaders::hostileIco()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(QColor, colour);
+
+    const auto reader = readerFor<IcoIconReader>(bytes);
+    QCOMPARE(reader->count(), count);
+    const QImage image = reader->read(0);
+    QCOMPARE(image.isNull(), !colour.isValid());
+    if (colour.isValid()) {
+        const QColor centre = image.convertToFormat(QImage::Format_ARGB32).pixelColor(16, 10);
+        QVERIFY2(qAbs(centre.red() - colour.red()) + qAbs(centre.green() - colour.green()) +
+                         qAbs(centre.blue() - colour.blue()) <
+                     24,
+                 qPrintable(centre.name()));
+    }
+    QVERIFY(reader->read(1).isNull());
+
+    const QString path = m_temp.filePath("hostile.ico");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    g_messages.clear();
+    QCOMPARE(extractIcon(path, 0).isNull(), !colour.isValid());
+    QCOMPARE(g_messages.size(), count == 0 ? 1 : 0);
+}
+
+void TestIconReaders::truncatedIco()
+{
+    for (const QString &name : QStringList{"sizes.ico", "vista.ico"}) {
+        const QByteArray good = fixture(name);
+        // What each entry alone draws: a cut file may fall back to a complete entry, never to half of one.
+        QList<QImage> complete;
+        const int entries = le16(good, 4);
+        for (int keep = 0; keep < entries; ++keep) {
+            QByteArray only = good;
+            for (int i = 0; i < entries; ++i) {
+                if (i != keep)
+                    only = patched32(only, 6 + i * 16 + 12, 0xfffffff0);
+            }
+            complete.append(readerFor<IcoIconReader>(only)->read(0));
+        }
+        const QImage whole = readerFor<IcoIconReader>(good)->read(0);
+        int intact = 0;
+        for (qsizetype cut = 0; cut <= good.size(); ++cut) {
+            const auto reader = readerFor<IcoIconReader>(good.left(cut));
+            QVERIFY(reader->count() <= 1);
+            const QImage image = reader->read(0);
+            QVERIFY2(image.isNull() || complete.contains(image),
+                     qPrintable(QString("%1 cut at %2").arg(name).arg(cut)));
+            intact += image == whole;
+        }
+        QVERIFY(intact > 0);
+    }
+}
+
+QTEST_MAIN(TestIconReaders)
+#include "tst_iconreaders.moc"
