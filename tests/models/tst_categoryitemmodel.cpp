@@ -3,10 +3,12 @@
 #include "models/RunItemListModel.h"
 #include "models/RunItemMimePayload.h"
 #include "store/Category.h"
+#include "store/DataManager.h"
 #include "store/RunItem.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMimeData>
@@ -157,6 +159,7 @@ private slots:
     void dropsAsTheUserSeesThem_data();
     void dropsAsTheUserSeesThem();
     void gridWiring();
+    void storeKeepsWhatTheDropsDid();
 };
 
 void TestCategoryItemModel::initTestCase()
@@ -636,6 +639,69 @@ void TestCategoryItemModel::gridWiring()
     QCOMPARE(namesOf(a), QStringList({"Paint", "Notepad"}));
     QCOMPARE(positions.count(), 1);
     QCOMPARE(positions.at(0).at(0).value<Category *>(), a);
+}
+
+void TestCategoryItemModel::storeKeepsWhatTheDropsDid()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString startDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(startDir); });
+
+    // A catalogue on disk: A holds Notepad, Paint, Mail; B holds Terminal, Clock.
+    auto store = std::make_unique<DataManager>();
+    const std::unique_ptr<Category> a(store->addCategory(0, "A"));
+    const std::unique_ptr<Category> b(store->addCategory(1, "B"));
+    QVERIFY(a && b);
+    const QList<std::pair<Category *, QStringList>> content{{a.get(), {"Notepad", "Paint", "Mail"}},
+                                                            {b.get(), {"Terminal", "Clock"}}};
+    for (const auto &[category, names] : content) {
+        for (int position = 0; position < names.count(); ++position) {
+            RunItem item;
+            item.setCategoryId(category->id());
+            item.setPosition(position);
+            item.setName(names.at(position));
+            item.setFilePath("/usr/bin/true");
+            QVERIFY(store->addRunItem(&item));
+        }
+    }
+
+    {
+        Tree tree;
+        connect(tree.model, &CategoryItemModel::runItemPositionChanged, store.get(), &DataManager::updateItemPositions);
+        connect(tree.model, &CategoryItemModel::runItemMoved, store.get(), &DataManager::updateRunItemCateogry);
+        tree.model->setCategories(store->loadCategories());
+        tree.view.expandAll();
+        QVERIFY(tree.show());
+        RunItemListWidget *gridA = tree.grid(0);
+        RunItemListWidget *gridB = tree.grid(1);
+
+        // Paint onto Terminal: it leaves A and lands before Terminal in B.
+        std::unique_ptr<QMimeData> paint(gridA->model()->mimeData({gridA->model()->index(1, 0)}));
+        QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(0, 0)).center(), paint.get(),
+                       Qt::MoveAction));
+        // Clock onto Paint, inside B: it takes Paint's place.
+        QTest::qWait(150);
+        std::unique_ptr<QMimeData> clock(gridB->model()->mimeData({gridB->model()->index(2, 0)}));
+        QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(0, 0)).center(), clock.get(),
+                       Qt::MoveAction));
+        QCOMPARE(visibleNames(gridA), QStringList({"Notepad", "Mail"}));
+        QCOMPARE(visibleNames(gridB), QStringList({"Clock", "Paint", "Terminal"}));
+    }
+
+    // What the next start reads back.
+    store.reset();
+    store = std::make_unique<DataManager>();
+    const QList<Category *> loaded = store->loadCategories();
+    const auto cleanup = qScopeGuard([&] { qDeleteAll(loaded); });
+    QCOMPARE(loaded.count(), 2);
+    QCOMPARE(namesOf(loaded.at(0)), QStringList({"Notepad", "Mail"}));
+    QCOMPARE(positionsOf(loaded.at(0)), QList<int>({0, 2}));
+    QCOMPARE(namesOf(loaded.at(1)), QStringList({"Clock", "Paint", "Terminal"}));
+    QCOMPARE(positionsOf(loaded.at(1)), QList<int>({0, 1, 2}));
+    for (const RunItem *item : loaded.at(1)->runItems())
+        QCOMPARE(item->categoryId(), b->id());
 }
 
 QTEST_MAIN(TestCategoryItemModel)
