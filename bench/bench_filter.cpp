@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QTreeView>
 #include <QWindow>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -73,8 +72,8 @@ void forceLayouts(QTreeView &tree, const CategoryItemModel &model)
 
 struct Timing
 {
-    double filterMs = 0;   // the emit: every proxy re-filtered
-    double settleMs = 0;   // events, re-fits, tree layout, grid layouts, one paint of the window
+    double filterMs = 0; // the emit: every proxy re-filtered
+    double settleMs = 0; // events, re-fits, tree layout, grid layouts, one paint of the window
     double totalMs() const { return filterMs + settleMs; }
 };
 
@@ -153,8 +152,9 @@ int main(int argc, char **argv)
     tree.setRootIsDecorated(false);
     tree.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     auto *model = new CategoryItemModel(&tree);
-    QObject::connect(model, &CategoryItemModel::categoryAdded, &tree,
-                     [&tree](RunItemListWidget *, const QModelIndex &index) { tree.openPersistentEditor(index); });
+    QObject::connect(
+        model, &CategoryItemModel::categoryAdded, &tree,
+        [&tree](RunItemListWidget *, const QModelIndex &index) { tree.openPersistentEditor(index); });
     tree.setModel(model);
     tree.setItemDelegate(new RunItemDelegate(model, &tree));
     QElapsedTimer setup;
@@ -196,12 +196,14 @@ int main(int argc, char **argv)
         int shown = 0;
         for (int row = 0; row < model->rowCount(); ++row)
             shown += static_cast<RunItemListWidget *>(model->widgetAt(row))->model()->rowCount();
-        std::printf("%-8s %10.2f %10.2f %10.2f %12.2f %8d\n",
-                    qPrintable(pattern.isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("\"%1\"").arg(pattern)),
-                    median(filter), median(settle), median(total), median(match), shown);
+        std::printf(
+            "%-8s %10.2f %10.2f %10.2f %12.2f %8d\n",
+            qPrintable(pattern.isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("\"%1\"").arg(pattern)),
+            median(filter), median(settle), median(total), median(match), shown);
     }
-    std::printf("\nmedian of %d runs each; goal: one keystroke within 16 ms; worst pattern %.2f ms\n", repeats,
-                *std::max_element(totals.begin(), totals.end()));
-    std::printf("grids not fitted to their items or not in their tree rows after a keystroke: %d\n", misplaced);
+    std::printf("\nmedian of %d runs each; goal: one keystroke within 16 ms; worst pattern %.2f ms\n",
+                repeats, *std::max_element(totals.begin(), totals.end()));
+    std::printf("grids not fitted to their items or not in their tree rows after a keystroke: %d\n",
+                misplaced);
     return 0;
 }

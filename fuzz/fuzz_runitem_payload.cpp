@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QtGlobal>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     for (const RunItemMimePayload::Record &record : records) {
         const QByteArray again = RunItemMimePayload::encode({record});
-        if (again.size() != 31 || RunItemMimePayload::decode(again) != QList<RunItemMimePayload::Record>{record})
+        if (again.size() != 31 ||
+            RunItemMimePayload::decode(again) != QList<RunItemMimePayload::Record>{record})
             abort();
     }
 

@@ -75,8 +75,8 @@ Qt::ItemFlags CategoryItemModel::flags(const QModelIndex &index) const
 
 Category *CategoryItemModel::topLevelCategory(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this || index.internalId() != TopLevelId
-        || index.row() >= m_categories.count())
+    if (!index.isValid() || index.model() != this || index.internalId() != TopLevelId ||
+        index.row() >= m_categories.count())
         return nullptr;
     return m_categories.at(index.row());
 }
@@ -125,10 +125,12 @@ void CategoryItemModel::attachCategory(Category *category)
     connect(model, &RunItemListModel::runItemRemoved, this, &CategoryItemModel::runItemRemoved);
     connect(model, &RunItemListModel::runItemAdded, grid, &RunItemListWidget::updateSize);
     connect(model, &RunItemListModel::runItemRemoved, grid, &RunItemListWidget::updateSize);
-    connect(model, &RunItemListModel::runItemDroppedOnCategory, this, &CategoryItemModel::moveRunItemToCategory);
+    connect(model, &RunItemListModel::runItemDroppedOnCategory, this,
+            &CategoryItemModel::moveRunItemToCategory);
     if (category) {
         connect(category, &Category::nameChanged, this, &CategoryItemModel::updateCategory);
-        connect(category, &Category::runItemPositionChanged, this, &CategoryItemModel::runItemPositionChanged);
+        connect(category, &Category::runItemPositionChanged, this,
+                &CategoryItemModel::runItemPositionChanged);
     }
 
     emit categoryAdded(grid, indexOfWidget(grid));
@@ -143,7 +145,8 @@ void CategoryItemModel::detachRow(Category *category, RunItemListWidget *widget,
         model->detachCategory();
     }
     if (widget) {
-        if (auto *proxy = widget->findChild<WildcardFilterProxyModel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto *proxy =
+                widget->findChild<WildcardFilterProxyModel *>(QString(), Qt::FindDirectChildrenOnly))
             disconnect(this, nullptr, proxy, nullptr);
         widget->setModel(nullptr);
     }

@@ -5,8 +5,7 @@
 
 RunItemDelegate::RunItemDelegate(CategoryItemModel *model, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model)
-{
-}
+{}
 
 QWidget *RunItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                        const QModelIndex &index) const
@@ -18,8 +17,8 @@ QWidget *RunItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     if (!grid)
         return nullptr;
     grid->setParent(parent);
-    connect(grid, &RunItemListWidget::resized, const_cast<RunItemDelegate *>(this), &RunItemDelegate::updateSize,
-            Qt::UniqueConnection);
+    connect(grid, &RunItemListWidget::resized, const_cast<RunItemDelegate *>(this),
+            &RunItemDelegate::updateSize, Qt::UniqueConnection);
     return grid;
 }
 

@@ -7,13 +7,11 @@
 #include <QAbstractProxyModel>
 #include <QMimeData>
 #include <QPixmap>
-
 #include <algorithm>
 
 RunItemListModel::RunItemListModel(Category *category, QObject *parent)
     : QAbstractListModel(parent), m_category(category)
-{
-}
+{}
 
 int RunItemListModel::rowCount(const QModelIndex &) const
 {
@@ -66,7 +64,8 @@ int RunItemListModel::sourceRow(const QModelIndex &index) const
             return -1;
         mapped = proxy->mapToSource(mapped);
     }
-    if (!mapped.isValid() || !m_category || mapped.row() >= rowCount() || !m_category->runItemAt(mapped.row()))
+    if (!mapped.isValid() || !m_category || mapped.row() >= rowCount() ||
+        !m_category->runItemAt(mapped.row()))
         return -1;
     return mapped.row();
 }
@@ -188,12 +187,13 @@ bool RunItemListModel::dropMimeData(const QMimeData *data, Qt::DropAction action
             break;
         if (record.sourceCategoryId == targetCategoryId) {
             // The payload comes from outside the model: its row is checked, not trusted.
-            if (record.sourceRow >= 0 && record.sourceRow < rowCount() && record.sourceRow != target
-                && action == Qt::MoveAction)
+            if (record.sourceRow >= 0 && record.sourceRow < rowCount() && record.sourceRow != target &&
+                action == Qt::MoveAction)
                 moveWithinCategory(record.sourceRow, target);
             ++target;
         } else {
-            emit runItemDroppedOnCategory(record.sourceCategoryId, record.runItemId, targetCategoryId, target);
+            emit runItemDroppedOnCategory(record.sourceCategoryId, record.runItemId, targetCategoryId,
+                                          target);
         }
     }
     return true;

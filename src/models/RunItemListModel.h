@@ -42,7 +42,8 @@ public slots:
     void removeRunItem(const QModelIndex &index);
 
 signals:
-    void runItemDroppedOnCategory(int sourceCategoryId, int runItemId, int targetCategoryId, int targetPosition);
+    void runItemDroppedOnCategory(int sourceCategoryId, int runItemId, int targetCategoryId,
+                                  int targetPosition);
     void runItemAdded(RunItem *runItem);
     void runItemRemoved(RunItem *runItem);
 

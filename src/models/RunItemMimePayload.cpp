@@ -81,8 +81,8 @@ QList<Record> decode(const QByteArray &payload)
             ++read;
         }
         if (broken) {
-            qCDebug(lcRunItemPayload) << "run-item payload: unreadable element after" << records.count()
-                                      << "records; rest ignored";
+            qCDebug(lcRunItemPayload)
+                << "run-item payload: unreadable element after" << records.count() << "records; rest ignored";
             break;
         }
         if (read == ElementsPerRecord)

@@ -18,7 +18,8 @@ struct Record
 
     friend bool operator==(const Record &a, const Record &b)
     {
-        return a.sourceCategoryId == b.sourceCategoryId && a.runItemId == b.runItemId && a.sourceRow == b.sourceRow;
+        return a.sourceCategoryId == b.sourceCategoryId && a.runItemId == b.runItemId &&
+               a.sourceRow == b.sourceRow;
     }
 };
 

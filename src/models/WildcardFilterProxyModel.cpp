@@ -72,7 +72,8 @@ void WildcardFilterProxyModel::setFilterWildcard(const QString &pattern)
     // compiled (and JIT-compiled) form, so it is converted and compiled once for all of them.
     static QString lastPattern;
     static QRegularExpression lastExpression;
-    if (pattern != lastPattern || lastPattern.isNull() != pattern.isNull() || lastExpression.patternOptions() != options) {
+    if (pattern != lastPattern || lastPattern.isNull() != pattern.isNull() ||
+        lastExpression.patternOptions() != options) {
         lastPattern = pattern;
         lastExpression = QRegularExpression(wildcardToRegularExpression(pattern), options);
     }

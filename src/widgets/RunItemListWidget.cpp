@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
 #include <cmath>
 
 RunItemListWidget::RunItemListWidget(QWidget *parent) : QListView(parent)
@@ -155,11 +154,7 @@ void RunItemListWidget::dragMoveEvent(QDragMoveEvent *event)
 
 void RunItemListWidget::dropEvent(QDropEvent *event)
 {
-    // Qt 6's icon view hands a drop of its own icon on its empty area to the model as an append, which
-    // would reorder the category; the order only changes by a drop on an item.
-    if (event->source() == this && !indexAt(event->position().toPoint()).isValid()) {
-        event->ignore();
-        return;
-    }
+    // What a drop changes is the model's decision; a drop of this grid's own icon on its empty area only
+    // moves the icon on screen (QListView's icon mode).
     QListView::dropEvent(event);
 }

@@ -8,8 +8,8 @@
 #include "widgets/RunItemListWidget.h"
 
 #include <QAbstractItemModelTester>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -18,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
-
 #include <memory>
 
 namespace {
@@ -71,14 +70,15 @@ struct Tree
     Tree()
     {
         model = new CategoryItemModel(&view);
-        tester = std::make_unique<QAbstractItemModelTester>(model,
-                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         view.header()->hide();
         view.setIndentation(0);
         view.setRootIsDecorated(false);
         view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        QObject::connect(model, &CategoryItemModel::categoryAdded, &view,
-                         [this](RunItemListWidget *, const QModelIndex &index) { view.openPersistentEditor(index); });
+        QObject::connect(
+            model, &CategoryItemModel::categoryAdded, &view,
+            [this](RunItemListWidget *, const QModelIndex &index) { view.openPersistentEditor(index); });
         view.setModel(model);
         view.setItemDelegate(new RunItemDelegate(model, &view));
         view.resize(400, 600);
@@ -87,8 +87,8 @@ struct Tree
     // Categories A (101): Notepad, Paint, Mail; B (102): Terminal, Clock; C (103): Calculator.
     void fill()
     {
-        model->setCategories({makeCategory(101, {"Notepad", "Paint", "Mail"}), makeCategory(102, {"Terminal", "Clock"}),
-                              makeCategory(103, {"Calculator"})});
+        model->setCategories({makeCategory(101, {"Notepad", "Paint", "Mail"}),
+                              makeCategory(102, {"Terminal", "Clock"}), makeCategory(103, {"Calculator"})});
         view.expandAll();
     }
     bool show()
@@ -338,7 +338,8 @@ void TestCategoryItemModel::deleteCategoryWithoutView()
     auto model = std::make_unique<CategoryItemModel>();
     model->setCategories({makeCategory(101, {"A"}), makeCategory(102, {"B"})});
     QPointer<QWidget> grid = model->widgetAt(0);
-    connect(model.get(), &CategoryItemModel::categoryRemoved, this, [](Category *category) { delete category; });
+    connect(model.get(), &CategoryItemModel::categoryRemoved, this,
+            [](Category *category) { delete category; });
 
     model->deleteCategoryByIndex(model->index(0, 0));
     QCOMPARE(model->categories().count(), 1);
@@ -359,8 +360,8 @@ void TestCategoryItemModel::deleteAndRenameIgnoreOtherIndexes()
     QSignalSpy removed(tree.model, &CategoryItemModel::categoryRemoved);
     QSignalSpy rename(tree.model, &CategoryItemModel::renameCategoryRequested);
     QStandardItemModel other(5, 1);
-    const QModelIndexList indexes{QModelIndex(), tree.model->index(0, 0, tree.model->index(1, 0)), other.index(1, 0),
-                                  other.index(4, 0)};
+    const QModelIndexList indexes{QModelIndex(), tree.model->index(0, 0, tree.model->index(1, 0)),
+                                  other.index(1, 0), other.index(4, 0)};
     for (const QModelIndex &index : indexes) {
         tree.model->deleteCategoryByIndex(index);
         tree.model->renameCategoryByIndex(index);
@@ -408,14 +409,15 @@ void TestCategoryItemModel::moveRunItemToCategory_data()
     const QStringList a{"Notepad", "Paint", "Mail"};
     const QStringList b{"Terminal", "Clock"};
     QTest::addRow("second of A to the front of B")
-        << 101 << 10101 << 102 << 0 << QStringList{"Notepad", "Mail"} << QStringList{"Paint", "Terminal", "Clock"}
-        << QList<int>{0, 2} << QList<int>{0, 1, 2};
+        << 101 << 10101 << 102 << 0 << QStringList{"Notepad", "Mail"}
+        << QStringList{"Paint", "Terminal", "Clock"} << QList<int>{0, 2} << QList<int>{0, 1, 2};
     QTest::addRow("past the end of B appends")
-        << 101 << 10100 << 102 << 100 << QStringList{"Paint", "Mail"} << QStringList{"Terminal", "Clock", "Notepad"}
-        << QList<int>{1, 2} << QList<int>{0, 1, 2};
-    QTest::addRow("item of another category") << 101 << 10200 << 102 << 0 << a << b << QList<int>{0, 1, 2}
-                                              << QList<int>{0, 1};
-    QTest::addRow("unknown item") << 101 << 4711 << 102 << 0 << a << b << QList<int>{0, 1, 2} << QList<int>{0, 1};
+        << 101 << 10100 << 102 << 100 << QStringList{"Paint", "Mail"}
+        << QStringList{"Terminal", "Clock", "Notepad"} << QList<int>{1, 2} << QList<int>{0, 1, 2};
+    QTest::addRow("item of another category")
+        << 101 << 10200 << 102 << 0 << a << b << QList<int>{0, 1, 2} << QList<int>{0, 1};
+    QTest::addRow("unknown item") << 101 << 4711 << 102 << 0 << a << b << QList<int>{0, 1, 2}
+                                  << QList<int>{0, 1};
     QTest::addRow("id 0") << 101 << 0 << 102 << 0 << a << b << QList<int>{0, 1, 2} << QList<int>{0, 1};
     QTest::addRow("unknown target") << 101 << 10101 << 999 << 0 << a << b << QList<int>{0, 1, 2}
                                     << QList<int>{0, 1};
@@ -516,7 +518,8 @@ void TestCategoryItemModel::filter()
     QFETCH(QString, pattern);
     QFETCH(QStringList, shown);
     Tree tree;
-    tree.model->setCategories({makeCategory(101, {"Notepad", "Paint", "a/b/c"}), makeCategory(102, {"Calc[1]", "Über"})});
+    tree.model->setCategories(
+        {makeCategory(101, {"Notepad", "Paint", "a/b/c"}), makeCategory(102, {"Calc[1]", "Über"})});
 
     emit tree.model->filterChanged(pattern);
     QCOMPARE(visibleNames(tree.grid(0)) + visibleNames(tree.grid(1)), shown);
@@ -536,9 +539,9 @@ void TestCategoryItemModel::newCategoryStartsUnfiltered()
 
 void TestCategoryItemModel::dropsAsTheUserSeesThem_data()
 {
-    QTest::addColumn<int>("sourceRow");        // row of the dragged item in A (category row 0)
+    QTest::addColumn<int>("sourceRow");         // row of the dragged item in A (category row 0)
     QTest::addColumn<int>("targetCategoryRow"); // 0 = A, 1 = B
-    QTest::addColumn<int>("targetItem");       // visible row dropped on, -1 = empty part of the grid
+    QTest::addColumn<int>("targetItem");        // visible row dropped on, -1 = empty part of the grid
     QTest::addColumn<bool>("copy");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("namesA");
@@ -547,20 +550,24 @@ void TestCategoryItemModel::dropsAsTheUserSeesThem_data()
 
     const QStringList a{"Notepad", "Paint", "Mail"};
     const QStringList b{"Terminal", "Clock"};
-    QTest::addRow("on an earlier item") << 2 << 0 << 0 << false << "" << QStringList{"Mail", "Notepad", "Paint"} << b
-                                        << QList<int>{0, 1, 2};
-    QTest::addRow("on a later item") << 0 << 0 << 2 << false << "" << QStringList{"Paint", "Mail", "Notepad"} << b
-                                     << QList<int>{0, 1, 2};
+    QTest::addRow("on an earlier item")
+        << 2 << 0 << 0 << false << "" << QStringList{"Mail", "Notepad", "Paint"} << b << QList<int>{0, 1, 2};
+    QTest::addRow("on a later item") << 0 << 0 << 2 << false << "" << QStringList{"Paint", "Mail", "Notepad"}
+                                     << b << QList<int>{0, 1, 2};
     QTest::addRow("copy in its own category") << 0 << 0 << 2 << true << "" << a << b << QList<int>{0, 1, 5};
-    QTest::addRow("on another category's item") << 1 << 1 << 1 << false << "" << QStringList{"Notepad", "Mail"}
-                                                 << QStringList{"Terminal", "Paint", "Clock"} << QList<int>{0, 5};
-    QTest::addRow("on another category's empty spot") << 1 << 1 << -1 << false << "" << QStringList{"Notepad", "Mail"}
-                                                      << QStringList{"Terminal", "Clock", "Paint"} << QList<int>{0, 5};
-    QTest::addRow("copy on another category") << 0 << 1 << 0 << true << "" << QStringList{"Paint", "Mail"}
-                                              << QStringList{"Notepad", "Terminal", "Clock"} << QList<int>{1, 5};
+    QTest::addRow("on another category's item")
+        << 1 << 1 << 1 << false << "" << QStringList{"Notepad", "Mail"}
+        << QStringList{"Terminal", "Paint", "Clock"} << QList<int>{0, 5};
+    QTest::addRow("on another category's empty spot")
+        << 1 << 1 << -1 << false << "" << QStringList{"Notepad", "Mail"}
+        << QStringList{"Terminal", "Clock", "Paint"} << QList<int>{0, 5};
+    QTest::addRow("copy on another category")
+        << 0 << 1 << 0 << true << "" << QStringList{"Paint", "Mail"}
+        << QStringList{"Notepad", "Terminal", "Clock"} << QList<int>{1, 5};
     // With a filter, the item dropped on is named by the category's own row.
-    QTest::addRow("on a filtered grid's item") << 1 << 1 << 0 << false << "c*" << QStringList{"Notepad", "Mail"}
-                                               << QStringList{"Terminal", "Paint", "Clock"} << QList<int>{0, 5};
+    QTest::addRow("on a filtered grid's item")
+        << 1 << 1 << 0 << false << "c*" << QStringList{"Notepad", "Mail"}
+        << QStringList{"Terminal", "Paint", "Clock"} << QList<int>{0, 5};
 }
 
 void TestCategoryItemModel::dropsAsTheUserSeesThem()
@@ -585,8 +592,9 @@ void TestCategoryItemModel::dropsAsTheUserSeesThem()
     emit tree.model->filterChanged(pattern);
     QTest::qWait(150);
 
-    const QPoint position = targetItem < 0 ? QPoint(target->width() - 5, target->height() - 5)
-                                           : target->visualRect(target->model()->index(targetItem, 0)).center();
+    const QPoint position = targetItem < 0
+                                ? QPoint(target->width() - 5, target->height() - 5)
+                                : target->visualRect(target->model()->index(targetItem, 0)).center();
     QVERIFY(targetItem >= 0 || !target->indexAt(position).isValid());
     QVERIFY(dropOn(target->viewport(), position, mime.get(), copy ? Qt::CopyAction : Qt::MoveAction));
 
@@ -669,8 +677,10 @@ void TestCategoryItemModel::storeKeepsWhatTheDropsDid()
 
     {
         Tree tree;
-        connect(tree.model, &CategoryItemModel::runItemPositionChanged, store.get(), &DataManager::updateItemPositions);
-        connect(tree.model, &CategoryItemModel::runItemMoved, store.get(), &DataManager::updateRunItemCateogry);
+        connect(tree.model, &CategoryItemModel::runItemPositionChanged, store.get(),
+                &DataManager::updateItemPositions);
+        connect(tree.model, &CategoryItemModel::runItemMoved, store.get(),
+                &DataManager::updateRunItemCateogry);
         tree.model->setCategories(store->loadCategories());
         tree.view.expandAll();
         QVERIFY(tree.show());
@@ -679,13 +689,13 @@ void TestCategoryItemModel::storeKeepsWhatTheDropsDid()
 
         // Paint onto Terminal: it leaves A and lands before Terminal in B.
         std::unique_ptr<QMimeData> paint(gridA->model()->mimeData({gridA->model()->index(1, 0)}));
-        QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(0, 0)).center(), paint.get(),
-                       Qt::MoveAction));
+        QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(0, 0)).center(),
+                       paint.get(), Qt::MoveAction));
         // Clock onto Paint, inside B: it takes Paint's place.
         QTest::qWait(150);
         std::unique_ptr<QMimeData> clock(gridB->model()->mimeData({gridB->model()->index(2, 0)}));
-        QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(0, 0)).center(), clock.get(),
-                       Qt::MoveAction));
+        QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(0, 0)).center(),
+                       clock.get(), Qt::MoveAction));
         QCOMPARE(visibleNames(gridA), QStringList({"Notepad", "Mail"}));
         QCOMPARE(visibleNames(gridB), QStringList({"Clock", "Paint", "Terminal"}));
     }

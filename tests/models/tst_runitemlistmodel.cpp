@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
-
 #include <memory>
 
 namespace {
@@ -32,8 +31,8 @@ struct Fixture
             category.addRunItem(item);
         }
         model = std::make_unique<RunItemListModel>(&category, nullptr);
-        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
-                                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     QStringList names() const
@@ -140,8 +139,8 @@ void TestRunItemListModel::roles()
     QFETCH(QVariant, expected);
     Fixture f({"Paint", "Notepad"});
     QCOMPARE(f.model->data(f.model->index(1, 0), role), expected);
-    QCOMPARE(f.model->flags(f.model->index(1, 0)), Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
-                                                       | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled);
+    QCOMPARE(f.model->flags(f.model->index(1, 0)),
+             Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled);
 }
 
 void TestRunItemListModel::decoration()
@@ -336,8 +335,8 @@ void TestRunItemListModel::dropReorders_data()
     QTest::addRow("last onto first item") << 2 << -1 << 0 << move << QStringList{"C", "A", "B"} << 1;
     QTest::addRow("first onto middle item") << 0 << -1 << 1 << move << QStringList{"B", "A", "C"} << 1;
     QTest::addRow("onto itself") << 1 << -1 << 1 << move << QStringList{"A", "B", "C"} << 0;
-    QTest::addRow("copy onto another item") << 0 << -1 << 2 << int(Qt::CopyAction) << QStringList{"A", "B", "C"}
-                                            << 0;
+    QTest::addRow("copy onto another item")
+        << 0 << -1 << 2 << int(Qt::CopyAction) << QStringList{"A", "B", "C"} << 0;
     QTest::addRow("empty space appends") << 0 << -1 << -1 << move << QStringList{"B", "C", "A"} << 1;
     QTest::addRow("row past the end appends") << 1 << 10 << -1 << move << QStringList{"A", "C", "B"} << 1;
     QTest::addRow("row before an item") << 2 << 1 << -1 << move << QStringList{"A", "C", "B"} << 1;

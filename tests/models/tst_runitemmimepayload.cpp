@@ -107,27 +107,35 @@ void TestRunItemMimePayload::decode_data()
     QTest::addRow("empty") << QByteArray() << QList<Record>{};
     QTest::addRow("two records") << PayloadWriter().record(7, 15, 2).record(8, 16, 0).bytes()
                                  << QList<Record>{{7, 15, 2}, {8, 16, 0}};
-    QTest::addRow("null flag set") << PayloadWriter().count(3).intElement(7, 1).intElement(15).intElement(2).bytes()
-                                   << QList<Record>{{7, 15, 2}};
+    QTest::addRow("null flag set")
+        << PayloadWriter().count(3).intElement(7, 1).intElement(15).intElement(2).bytes()
+        << QList<Record>{{7, 15, 2}};
     QTest::addRow("two elements") << PayloadWriter().count(2).intElement(7).intElement(15).bytes()
                                   << QList<Record>{wrongShape};
-    QTest::addRow("four elements")
-        << PayloadWriter().count(4).intElement(7).intElement(15).intElement(2).intElement(9).record(8, 16, 1).bytes()
-        << QList<Record>{wrongShape, {8, 16, 1}};
+    QTest::addRow("four elements") << PayloadWriter()
+                                          .count(4)
+                                          .intElement(7)
+                                          .intElement(15)
+                                          .intElement(2)
+                                          .intElement(9)
+                                          .record(8, 16, 1)
+                                          .bytes()
+                                   << QList<Record>{wrongShape, {8, 16, 1}};
     QTest::addRow("zero elements") << PayloadWriter().count(0).record(8, 16, 1).bytes()
                                    << QList<Record>{wrongShape, {8, 16, 1}};
     // A huge count only bounds the loop: the record ends with the bytes.
     QTest::addRow("huge count, three elements")
         << PayloadWriter().count(0xFFFFFFFF).intElement(7).intElement(15).intElement(2).bytes()
         << QList<Record>{{7, 15, 2}};
-    QTest::addRow("huge count, nothing after") << PayloadWriter().count(0xFFFFFFFF).bytes()
-                                               << QList<Record>{wrongShape};
+    QTest::addRow("huge count, nothing after")
+        << PayloadWriter().count(0xFFFFFFFF).bytes() << QList<Record>{wrongShape};
     QTest::addRow("count cut short") << QByteArray::fromHex("0000") << QList<Record>{};
     QTest::addRow("record cut short") << one.left(30) << QList<Record>{};
-    QTest::addRow("second record ends after an element") << one + one.left(13)
-                                                         << QList<Record>{{7, 15, 2}, wrongShape};
+    QTest::addRow("second record ends after an element")
+        << one + one.left(13) << QList<Record>{{7, 15, 2}, wrongShape};
     QTest::addRow("second record cut inside an element") << one + one.left(17) << QList<Record>{{7, 15, 2}};
-    QTest::addRow("type id cut short") << PayloadWriter().count(3).raw(QByteArray::fromHex("0000")).bytes() << QList<Record>{};
+    QTest::addRow("type id cut short")
+        << PayloadWriter().count(3).raw(QByteArray::fromHex("0000")).bytes() << QList<Record>{};
     QTest::addRow("string element") << PayloadWriter().count(3).variant(QString("7")).intElement(15).bytes()
                                     << QList<Record>{};
     // A string or byte array that claims two gigabytes: never read, the decoding stops at its type.
@@ -139,10 +147,10 @@ void TestRunItemMimePayload::decode_data()
     QTest::addRow("user type element")
         << PayloadWriter().count(3).raw(QByteArray::fromHex("0000007f00000000054576696c00")).bytes()
         << QList<Record>{};
-    QTest::addRow("double element") << PayloadWriter().count(3).variant(7.0).intElement(15).intElement(2).bytes()
-                                    << QList<Record>{};
-    QTest::addRow("unsigned element") << PayloadWriter().count(3).variant(7u).intElement(15).intElement(2).bytes()
-                                      << QList<Record>{};
+    QTest::addRow("double element")
+        << PayloadWriter().count(3).variant(7.0).intElement(15).intElement(2).bytes() << QList<Record>{};
+    QTest::addRow("unsigned element")
+        << PayloadWriter().count(3).variant(7u).intElement(15).intElement(2).bytes() << QList<Record>{};
 }
 
 void TestRunItemMimePayload::decode()

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <memory>
 
 namespace {
