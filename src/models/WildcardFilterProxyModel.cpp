@@ -72,8 +72,8 @@ void WildcardFilterProxyModel::setFilterWildcard(const QString &pattern)
     // compiled (and JIT-compiled) form, so it is converted and compiled once for all of them.
     static QString lastPattern;
     static QRegularExpression lastExpression;
-    if (pattern != lastPattern || lastPattern.isNull() != pattern.isNull() ||
-        lastExpression.patternOptions() != options) {
+    // A default-constructed expression has other options than any that this function sets.
+    if (pattern != lastPattern || lastExpression.patternOptions() != options) {
         lastPattern = pattern;
         lastExpression = QRegularExpression(wildcardToRegularExpression(pattern), options);
     }

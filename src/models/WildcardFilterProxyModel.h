@@ -23,7 +23,7 @@ public:
     static QString wildcardToRegularExpression(const QString &pattern);
 
 public slots:
-    // Hides the base class's slot of the same name on purpose: every caller of the grid's filter
-    // reaches this one.
+    // Hides the base class's slot of the same name (which is not virtual): connections made to this
+    // class reach this one.
     void setFilterWildcard(const QString &pattern);
 };

@@ -52,9 +52,12 @@ void RunItemListWidget::setModel(QAbstractItemModel *model)
     // The height follows what the grid shows, and a filter changes that without any item being added
     // or removed. Coalesced, since one new pattern can remove and insert rows in several runs.
     if (model) {
-        connect(model, &QAbstractItemModel::rowsInserted, this, &RunItemListWidget::scheduleRefit);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &RunItemListWidget::scheduleRefit);
-        connect(model, &QAbstractItemModel::modelReset, this, &RunItemListWidget::scheduleRefit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &RunItemListWidget::scheduleRefit,
+                Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RunItemListWidget::scheduleRefit,
+                Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::modelReset, this, &RunItemListWidget::scheduleRefit,
+                Qt::UniqueConnection);
     }
 }
 

@@ -466,30 +466,38 @@ void TestCategoryItemModel::moveRunItemToCategory()
 void TestCategoryItemModel::addRunItemToCategoryRefitsGrid()
 {
     Tree tree;
-    tree.model->setCategories({makeCategory(101, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"})});
+    tree.model->setCategories({makeCategory(101, {"First"})});
     tree.view.expandAll();
     QVERIFY(tree.show());
     RunItemListWidget *grid = tree.grid(0);
-    const int before = grid->height();
+    const int perRow = (tree.view.viewport()->width() - 4) / 36;
+    QVERIFY(perRow > 1);
+    const auto add = [&](int position) {
+        auto *item = new RunItem;
+        item->setName(QStringLiteral("Item %1").arg(position));
+        item->setPosition(position);
+        tree.model->addRunItemToCategory(item, tree.category(0));
+        return item;
+    };
+    for (int position = 1; position < perRow; ++position)
+        add(position);
+    QCOMPARE(grid->height(), 40);
     QSignalSpy resized(grid, &RunItemListWidget::resized);
 
-    auto *item = new RunItem;
-    item->setName("New");
-    item->setPosition(10);
-    tree.model->addRunItemToCategory(item, tree.category(0));
-    QCOMPARE(namesOf(tree.category(0)).last(), QStringLiteral("New"));
+    // One item more than a row holds: the grid grows by a row at once, and the tree hears of it.
+    RunItem *item = add(perRow);
+    QCOMPARE(namesOf(tree.category(0)).last(), item->name());
     QCOMPARE(item->categoryId(), 101);
-    // Re-fitted at once, and the tree hears of it.
-    QVERIFY(resized.count() >= 1);
-    QCOMPARE(grid->height(), grid->sizeHint().height());
-    QCOMPARE(grid->height(), before + 36 * (grid->sizeHint().height() > before ? 1 : 0));
+    QCOMPARE(grid->height(), 76);
+    QCOMPARE(resized.count(), 1);
+    QTRY_COMPARE(tree.view.visualRect(tree.model->indexOfWidget(grid)).height(), 76);
 
     Category stranger;
     RunItem orphan;
     tree.model->addRunItemToCategory(&orphan, &stranger);
     tree.model->addRunItemToCategory(nullptr, tree.category(0));
     tree.model->addRunItemToCategory(&orphan, nullptr);
-    QCOMPARE(tree.category(0)->runItems().count(), 11);
+    QCOMPARE(tree.category(0)->runItems().count(), perRow + 1);
 }
 
 void TestCategoryItemModel::filter_data()
@@ -554,6 +562,7 @@ void TestCategoryItemModel::dropsAsTheUserSeesThem_data()
         << 2 << 0 << 0 << false << "" << QStringList{"Mail", "Notepad", "Paint"} << b << QList<int>{0, 1, 2};
     QTest::addRow("on a later item") << 0 << 0 << 2 << false << "" << QStringList{"Paint", "Mail", "Notepad"}
                                      << b << QList<int>{0, 1, 2};
+    QTest::addRow("on the item itself") << 1 << 0 << 1 << false << "" << a << b << QList<int>{0, 1, 5};
     QTest::addRow("copy in its own category") << 0 << 0 << 2 << true << "" << a << b << QList<int>{0, 1, 5};
     QTest::addRow("on another category's item")
         << 1 << 1 << 1 << false << "" << QStringList{"Notepad", "Mail"}
