@@ -1,0 +1,281 @@
+#include "models/CategoryItemModel.h"
+
+#include "models/RunItemListModel.h"
+#include "models/WildcardFilterProxyModel.h"
+#include "store/Category.h"
+#include "store/RunItem.h"
+#include "widgets/RunItemListWidget.h"
+
+namespace {
+
+// Internal id of a top-level (category) index; a child index carries its category's row instead.
+constexpr quintptr TopLevelId = ~quintptr(0);
+
+} // namespace
+
+CategoryItemModel::CategoryItemModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+CategoryItemModel::~CategoryItemModel()
+{
+    for (qsizetype i = 0; i < m_categories.count(); ++i) {
+        RunItemListWidget *widget = m_widgets.at(i);
+        detachRow(m_categories.at(i), widget, m_models.at(i));
+        if (widget && !widget->parent())
+            delete widget;
+    }
+    qDeleteAll(m_categories);
+}
+
+QModelIndex CategoryItemModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || row >= m_categories.count())
+        return QModelIndex();
+    if (parent.isValid() && parent.internalId() == TopLevelId)
+        return createIndex(row, column, quintptr(parent.row()));
+    return createIndex(row, column, TopLevelId);
+}
+
+QModelIndex CategoryItemModel::parent(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.internalId() == TopLevelId)
+        return QModelIndex();
+    return createIndex(int(index.internalId()), 0, TopLevelId);
+}
+
+int CategoryItemModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return int(m_categories.count());
+    return parent.internalId() == TopLevelId ? 1 : 0;
+}
+
+int CategoryItemModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant CategoryItemModel::data(const QModelIndex &index, int role) const
+{
+    const Category *category = topLevelCategory(index);
+    if (!category)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return category->name();
+    if (role == Qt::UserRole)
+        return category->id();
+    return QVariant();
+}
+
+Qt::ItemFlags CategoryItemModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled;
+}
+
+Category *CategoryItemModel::topLevelCategory(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this || index.internalId() != TopLevelId ||
+        index.row() >= m_categories.count())
+        return nullptr;
+    return m_categories.at(index.row());
+}
+
+void CategoryItemModel::setCategories(const QList<Category *> &categories)
+{
+    const bool announce = !categories.isEmpty();
+    if (announce)
+        beginInsertRows(QModelIndex(), 0, int(categories.count()) - 1);
+    m_categories = categories;
+    m_widgets.clear();
+    m_models.clear();
+    for (Category *category : categories)
+        attachCategory(category);
+    if (announce)
+        endInsertRows();
+}
+
+void CategoryItemModel::appendCategory(Category *category)
+{
+    if (!category)
+        return;
+    const int row = int(m_categories.count());
+    beginInsertRows(QModelIndex(), row, row);
+    m_categories.append(category);
+    attachCategory(category);
+    endInsertRows();
+}
+
+void CategoryItemModel::attachCategory(Category *category)
+{
+    auto *grid = new RunItemListWidget(nullptr);
+    auto *model = new RunItemListModel(category, grid);
+    auto *proxy = new WildcardFilterProxyModel(grid);
+    proxy->setDynamicSortFilter(false);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy->setSourceModel(model);
+    connect(this, &CategoryItemModel::filterChanged, proxy, &WildcardFilterProxyModel::setFilterWildcard);
+    grid->setModel(proxy);
+    grid->setProperty("categoryId", category ? category->id() : 0);
+    m_models.append(model);
+    m_widgets.append(grid);
+
+    connect(grid, &RunItemListWidget::activated, model, &RunItemListModel::activateItem);
+    connect(grid, &RunItemListWidget::requestingDeleteRunItem, model, &RunItemListModel::removeRunItem);
+    connect(model, &RunItemListModel::runItemRemoved, this, &CategoryItemModel::runItemRemoved);
+    connect(model, &RunItemListModel::runItemAdded, grid, &RunItemListWidget::updateSize);
+    connect(model, &RunItemListModel::runItemRemoved, grid, &RunItemListWidget::updateSize);
+    connect(model, &RunItemListModel::runItemDroppedOnCategory, this,
+            &CategoryItemModel::moveRunItemToCategory);
+    if (category) {
+        connect(category, &Category::nameChanged, this, &CategoryItemModel::updateCategory);
+        connect(category, &Category::runItemPositionChanged, this,
+                &CategoryItemModel::runItemPositionChanged);
+    }
+
+    emit categoryAdded(grid, indexOfWidget(grid));
+}
+
+void CategoryItemModel::detachRow(Category *category, RunItemListWidget *widget, RunItemListModel *model)
+{
+    if (category)
+        disconnect(category, nullptr, this, nullptr);
+    if (model) {
+        disconnect(model, nullptr, this, nullptr);
+        model->detachCategory();
+    }
+    if (widget) {
+        if (auto *proxy =
+                widget->findChild<WildcardFilterProxyModel *>(QString(), Qt::FindDirectChildrenOnly))
+            disconnect(this, nullptr, proxy, nullptr);
+        widget->setModel(nullptr);
+    }
+}
+
+void CategoryItemModel::deleteCategoryByIndex(const QModelIndex &index)
+{
+    Category *category = topLevelCategory(index);
+    if (!category)
+        return;
+    const int row = index.row();
+    beginRemoveRows(index.parent(), row, row);
+    m_categories.removeAt(row);
+    const QPointer<RunItemListWidget> widget = m_widgets.takeAt(row);
+    const QPointer<RunItemListModel> model = m_models.takeAt(row);
+    detachRow(category, widget, model);
+    // A grid that no view has adopted has no other owner; an adopted one goes with its row.
+    if (widget && !widget->parent())
+        widget->deleteLater();
+    // The receiver owns the category from here and deletes it at once.
+    emit categoryRemoved(category);
+    followGridRowsUp(row);
+    endRemoveRows();
+}
+
+void CategoryItemModel::followGridRowsUp(int removedRow)
+{
+    // A grid row names its category by row in its internal id, which Qt cannot know: when a category
+    // row goes, the persistent indexes of the grid rows below it (the tree keeps its editors by them)
+    // would keep naming the old rows, and the tree would lose those grids.
+    QModelIndexList from;
+    QModelIndexList to;
+    const QModelIndexList persistent = persistentIndexList();
+    for (const QModelIndex &index : persistent) {
+        const quintptr categoryRow = index.internalId();
+        if (categoryRow != TopLevelId && categoryRow > quintptr(removedRow)) {
+            from << index;
+            to << createIndex(index.row(), index.column(), categoryRow - 1);
+        }
+    }
+    changePersistentIndexList(from, to);
+}
+
+void CategoryItemModel::renameCategoryByIndex(const QModelIndex &index)
+{
+    if (Category *category = topLevelCategory(index))
+        emit renameCategoryRequested(category);
+}
+
+void CategoryItemModel::updateCategory(Category *category)
+{
+    if (!category)
+        return;
+    const qsizetype row = m_categories.indexOf(category);
+    if (row < 0)
+        return;
+    const QModelIndex changed = index(int(row), 0);
+    emit dataChanged(changed, changed);
+}
+
+void CategoryItemModel::moveRunItemToCategory(int sourceCategoryId, int runItemId, int targetCategoryId,
+                                              int targetPosition)
+{
+    Category *source = categoryById(sourceCategoryId);
+    Category *target = categoryById(targetCategoryId);
+    if (!source || !target)
+        return;
+    RunItem *item = source->runItemById(runItemId);
+    if (!item)
+        return;
+    const QModelIndex sourceIndex = indexOfCategory(sourceCategoryId);
+    const QModelIndex targetIndex = indexOfCategory(targetCategoryId);
+    if (!sourceIndex.isValid() || !targetIndex.isValid())
+        return;
+    RunItemListModel *sourceModel = m_models.value(sourceIndex.row());
+    RunItemListModel *targetModel = m_models.value(targetIndex.row());
+    if (!sourceModel || !targetModel)
+        return;
+    sourceModel->takeRunItem(item);
+    // The target renumbers its items, which writes its positions, before the item's new category is
+    // written.
+    targetModel->insertRunItem(item, targetPosition);
+    emit runItemMoved(item);
+}
+
+void CategoryItemModel::addRunItemToCategory(RunItem *runItem, Category *category)
+{
+    if (!runItem || !category)
+        return;
+    const qsizetype row = m_categories.indexOf(category);
+    if (row < 0)
+        return;
+    if (RunItemListModel *model = m_models.value(row))
+        model->addRunItem(runItem);
+}
+
+Category *CategoryItemModel::categoryById(int id) const
+{
+    for (Category *category : m_categories) {
+        if (category && category->id() == id)
+            return category;
+    }
+    return nullptr;
+}
+
+QModelIndex CategoryItemModel::indexOfCategory(int categoryId) const
+{
+    for (qsizetype row = 0; row < m_categories.count(); ++row) {
+        const Category *category = m_categories.at(row);
+        if (category && category->id() == categoryId)
+            return index(int(row), 0);
+    }
+    return QModelIndex();
+}
+
+QModelIndex CategoryItemModel::indexOfWidget(RunItemListWidget *widget) const
+{
+    if (!widget)
+        return QModelIndex();
+    for (qsizetype row = 0; row < m_widgets.count(); ++row) {
+        if (m_widgets.at(row) == widget)
+            return createIndex(0, 0, quintptr(row));
+    }
+    return QModelIndex();
+}
+
+QWidget *CategoryItemModel::widgetAt(int row) const
+{
+    if (row < 0 || row >= m_widgets.count())
+        return nullptr;
+    return m_widgets.at(row);
+}

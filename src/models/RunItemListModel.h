@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+class Category;
+class RunItem;
+
+// The run items of one category as a flat list: row r is element r of the category's own list. The
+// category's icon grid shows it through a filter proxy; every slot that receives an index accepts both
+// the proxy's indexes and this model's own.
+class RunItemListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RunItemListModel)
+
+public:
+    RunItemListModel(Category *category, QObject *parent);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    Category *category() const { return m_category; }
+    // Lets go of the category, which is about to be deleted: the model is empty from then on and never
+    // reads the category again.
+    void detachCategory();
+
+    void insertRunItem(RunItem *runItem, int position);
+    // Takes the item out of the model and the category without any signal and without deleting it.
+    void takeRunItem(RunItem *runItem);
+    QModelIndex indexOfRunItem(RunItem *runItem) const;
+
+public slots:
+    void activateItem(const QModelIndex &index);
+    void addRunItem(RunItem *runItem);
+    void removeRunItem(const QModelIndex &index);
+
+signals:
+    void runItemDroppedOnCategory(int sourceCategoryId, int runItemId, int targetCategoryId,
+                                  int targetPosition);
+    void runItemAdded(RunItem *runItem);
+    void runItemRemoved(RunItem *runItem);
+
+private:
+    // This model's row for an index of this model or of a proxy (chain) over it; -1 when it names no item.
+    int sourceRow(const QModelIndex &index) const;
+    void moveWithinCategory(int from, int to);
+
+    QPointer<Category> m_category;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QListView>
+#include <QPoint>
+
+// The icon grid of one category: 32 x 32 icons on a 36 x 36 grid, wrapping left to right, without
+// scroll bars, as high as its items need at its parent's width. It shows the category's filter proxy;
+// every index it emits belongs to that proxy.
+class RunItemListWidget : public QListView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RunItemListWidget)
+
+public:
+    explicit RunItemListWidget(QWidget *parent);
+
+    QSize sizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
+
+public slots:
+    void updateSize();
+
+signals:
+    void rightClicked(const QModelIndex &index, RunItemListWidget *listview);
+    void requestingDeleteRunItem(const QModelIndex &index, RunItemListWidget *listview);
+    void resized(RunItemListWidget *widget, const QSize &size);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void scheduleRefit();
+
+    // Viewport position of the last left press on an item; (0, 0) means no drag candidate.
+    QPoint dragStartPosition;
+    bool m_refitPending = false;
+};

@@ -1,0 +1,103 @@
+#include "models/CategoryItemModel.h"
+#include "models/RunItemDelegate.h"
+#include "store/Category.h"
+#include "widgets/RunItemListWidget.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+Category *makeCategory(int id)
+{
+    auto *category = new Category;
+    category->setId(id);
+    return category;
+}
+
+int gridCount()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        count += qobject_cast<RunItemListWidget *>(widget) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestRunItemDelegate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void handsOutTheExistingGrid();
+    void relaysResizesAsSizeHintChanges();
+};
+
+void TestRunItemDelegate::handsOutTheExistingGrid()
+{
+    QWidget viewport;
+    CategoryItemModel model;
+    model.setCategories({makeCategory(1), makeCategory(2), makeCategory(3)});
+    RunItemDelegate delegate(&model, nullptr);
+    const int grids = gridCount();
+
+    const QModelIndex gridRow = model.index(0, 0, model.index(2, 0));
+    QWidget *editor = delegate.createEditor(&viewport, QStyleOptionViewItem(), gridRow);
+    QCOMPARE(editor, model.widgetAt(2));
+    QCOMPARE(editor->parentWidget(), &viewport);
+    QCOMPARE(gridCount(), grids);
+
+    QCOMPARE(delegate.createEditor(&viewport, QStyleOptionViewItem(), model.index(1, 0)), nullptr);
+    QCOMPARE(delegate.createEditor(&viewport, QStyleOptionViewItem(), QModelIndex()), nullptr);
+    QCOMPARE(model.widgetAt(1)->parentWidget(), nullptr);
+    QCOMPARE(gridCount(), grids);
+}
+
+void TestRunItemDelegate::relaysResizesAsSizeHintChanges()
+{
+    QWidget viewport;
+    viewport.resize(300, 300);
+    CategoryItemModel model;
+    model.setCategories({makeCategory(1), makeCategory(2), makeCategory(3)});
+    RunItemDelegate delegate(&model, nullptr);
+    QSignalSpy sizeHintChanged(&delegate, &QAbstractItemDelegate::sizeHintChanged);
+    const QModelIndex gridRow = model.index(0, 0, model.index(1, 0));
+    QWidget *grid = delegate.createEditor(&viewport, QStyleOptionViewItem(), gridRow);
+    // Handing the same grid out again does not double the relay.
+    QCOMPARE(delegate.createEditor(&viewport, QStyleOptionViewItem(), gridRow), grid);
+    const QModelIndex otherGridRow = model.index(0, 0, model.index(2, 0));
+    QWidget *otherGrid = delegate.createEditor(&viewport, QStyleOptionViewItem(), otherGridRow);
+    viewport.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewport));
+    QCoreApplication::processEvents();
+    sizeHintChanged.clear();
+
+    // A resize is relayed at once, with the grid row's index.
+    grid->resize(200, 50);
+    QCOMPARE(sizeHintChanged.count(), 1);
+    QCOMPARE(sizeHintChanged.at(0).at(0).value<QModelIndex>(), gridRow);
+    QCOMPARE(sizeHintChanged.at(0).at(0).value<QModelIndex>().parent(), model.index(1, 0));
+    QCoreApplication::processEvents();
+    QCOMPARE(sizeHintChanged.count(), 1);
+    grid->resize(210, 60);
+    QCOMPARE(sizeHintChanged.count(), 2);
+    QCoreApplication::processEvents();
+
+    // Many resizes in one pass of the event loop: the first at once, the rest as one relay at its end.
+    sizeHintChanged.clear();
+    grid->resize(220, 70);
+    otherGrid->resize(100, 30);
+    grid->resize(230, 80);
+    otherGrid->resize(110, 40);
+    QCOMPARE(sizeHintChanged.count(), 1);
+    QCOMPARE(sizeHintChanged.at(0).at(0).value<QModelIndex>(), gridRow);
+    QCoreApplication::processEvents();
+    QCOMPARE(sizeHintChanged.count(), 2);
+    QCOMPARE(sizeHintChanged.at(1).at(0).value<QModelIndex>(), otherGridRow);
+    QCoreApplication::processEvents();
+    QCOMPARE(sizeHintChanged.count(), 2);
+}
+
+QTEST_MAIN(TestRunItemDelegate)
+#include "tst_runitemdelegate.moc"

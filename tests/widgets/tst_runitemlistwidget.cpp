@@ -1,0 +1,300 @@
+#include "models/RunItemListModel.h"
+#include "models/WildcardFilterProxyModel.h"
+#include "store/Category.h"
+#include "store/RunItem.h"
+#include "widgets/IconDelegate.h"
+#include "widgets/RunItemListWidget.h"
+
+#include <QDrag>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A grid inside a parent of a given width, showing a real category through the filter proxy.
+struct GridFixture
+{
+    explicit GridFixture(int itemCount, int parentWidth = 300)
+    {
+        category.setId(3);
+        for (int i = 0; i < itemCount; ++i) {
+            auto *item = new RunItem;
+            item->setId(i + 1);
+            item->setPosition(i);
+            item->setName(QStringLiteral("Item %1").arg(i));
+            category.addRunItem(item);
+        }
+        parent.resize(parentWidth, 400);
+        grid = new RunItemListWidget(&parent);
+        model = new RunItemListModel(&category, grid);
+        proxy = new WildcardFilterProxyModel(grid);
+        proxy->setDynamicSortFilter(false);
+        proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+        proxy->setSourceModel(model);
+        grid->setModel(proxy);
+    }
+
+    bool show()
+    {
+        parent.show();
+        grid->updateSize();
+        if (!QTest::qWaitForWindowExposed(&parent))
+            return false;
+        // The icon view lays its items out from a timer.
+        QTest::qWait(150);
+        return true;
+    }
+    QPoint centerOf(int row) const { return grid->visualRect(proxy->index(row, 0)).center(); }
+
+    Category category;
+    QWidget parent;
+    RunItemListWidget *grid = nullptr;
+    RunItemListModel *model = nullptr;
+    WildcardFilterProxyModel *proxy = nullptr;
+};
+
+// The drags a view has started: each QDrag is created as the view's child and deleted later, so they
+// stay countable as long as no event loop runs.
+int dragsOf(const QObject *view)
+{
+    return int(view->findChildren<QDrag *>(QString(), Qt::FindDirectChildrenOnly).count());
+}
+
+class FocusPainter : public IconDelegate
+{
+public:
+    FocusPainter() : IconDelegate(nullptr) {}
+    using IconDelegate::drawFocus;
+};
+
+void sendMove(QWidget *viewport, const QPoint &position, Qt::MouseButtons buttons)
+{
+    QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, buttons,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+} // namespace
+
+class TestRunItemListWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settings();
+    void sizeHint_data();
+    void sizeHint();
+    void sizeHintWithoutParent();
+    void refitsToWhatTheFilterShows();
+    void resizeReportsSizeHint();
+    void rightClick();
+    void deleteKey_data();
+    void deleteKey();
+    void focusLossClearsSelection();
+    void dragStart();
+    void focusFrameSitsOnTheIcon();
+};
+
+void TestRunItemListWidget::settings()
+{
+    RunItemListWidget grid(nullptr);
+    QCOMPARE(grid.viewMode(), QListView::IconMode);
+    QVERIFY(grid.isWrapping());
+    QCOMPARE(grid.flow(), QListView::LeftToRight);
+    QCOMPARE(grid.iconSize(), QSize(32, 32));
+    QCOMPARE(grid.gridSize(), QSize(36, 36));
+    QCOMPARE(grid.spacing(), 0);
+    QVERIFY(grid.dragEnabled());
+    QVERIFY(grid.dragDropOverwriteMode());
+    QCOMPARE(grid.movement(), QListView::Snap);
+    QVERIFY(grid.acceptDrops());
+    QVERIFY(grid.showDropIndicator());
+    QCOMPARE(grid.defaultDropAction(), Qt::MoveAction);
+    QCOMPARE(grid.resizeMode(), QListView::Adjust);
+    QCOMPARE(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(grid.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(grid.uniformItemSizes());
+    QVERIFY(grid.hasMouseTracking());
+    auto *delegate = qobject_cast<IconDelegate *>(grid.itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->parent(), &grid);
+    QCOMPARE(grid.selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+void TestRunItemListWidget::sizeHint_data()
+{
+    QTest::addColumn<int>("parentWidth");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QSize>("expected");
+    QTest::addRow("two rows") << 300 << 10 << QSize(300, 76);
+    QTest::addRow("one full row") << 300 << 8 << QSize(300, 40);
+    QTest::addRow("exactly fits") << 40 << 1 << QSize(40, 40);
+    QTest::addRow("just over") << 76 << 3 << QSize(76, 76);
+    QTest::addRow("empty") << 300 << 0 << QSize(300, 40);
+    QTest::addRow("parent 4 wide") << 4 << 20 << QSize(4, 40);
+    QTest::addRow("parent 3 wide") << 3 << 20 << QSize(3, 40);
+    QTest::addRow("parent without width") << 0 << 20 << QSize(0, 40);
+}
+
+void TestRunItemListWidget::sizeHint()
+{
+    QFETCH(int, parentWidth);
+    QFETCH(int, items);
+    QFETCH(QSize, expected);
+    GridFixture f(items, parentWidth);
+    // The grid's own width does not count, only its parent's.
+    f.grid->resize(1000, 10);
+    QCOMPARE(f.grid->sizeHint(), expected);
+}
+
+void TestRunItemListWidget::sizeHintWithoutParent()
+{
+    GridFixture f(10);
+    f.grid->setParent(nullptr);
+    std::unique_ptr<RunItemListWidget> orphan(f.grid);
+    QCOMPARE(orphan->sizeHint(), QSize(256, 192));
+}
+
+void TestRunItemListWidget::refitsToWhatTheFilterShows()
+{
+    GridFixture f(10);
+    QVERIFY(f.show());
+    QCOMPARE(f.grid->height(), 76);
+
+    f.proxy->setFilterWildcard("no such item");
+    QTRY_COMPARE(f.grid->height(), 40);
+    f.proxy->setFilterWildcard("");
+    QTRY_COMPARE(f.grid->height(), 76);
+}
+
+void TestRunItemListWidget::resizeReportsSizeHint()
+{
+    GridFixture f(10);
+    QVERIFY(f.show());
+    QSignalSpy resized(f.grid, &RunItemListWidget::resized);
+
+    f.parent.resize(150, 400); // 10 x 36 over 146: three rows
+    f.grid->updateSize();
+    QCOMPARE(f.grid->size(), QSize(150, 112));
+    QCOMPARE(resized.count(), 1);
+    QCOMPARE(resized.at(0).at(0).value<RunItemListWidget *>(), f.grid);
+    QCOMPARE(resized.at(0).at(1).toSize(), QSize(150, 112));
+
+    // Nothing to re-fit: no resize, no report.
+    f.grid->updateSize();
+    QCOMPARE(resized.count(), 1);
+}
+
+void TestRunItemListWidget::rightClick()
+{
+    GridFixture f(6);
+    f.category.runItemAt(4)->setName("Calculator");
+    QVERIFY(f.show());
+    f.proxy->setFilterWildcard("calc");
+    QTest::qWait(150);
+    QSignalSpy clicked(f.grid, &RunItemListWidget::rightClicked);
+
+    QTest::mouseClick(f.grid->viewport(), Qt::RightButton, {}, QPoint(200, 30));
+    QCOMPARE(clicked.count(), 0);
+    QTest::mouseClick(f.grid->viewport(), Qt::RightButton, {}, f.centerOf(0));
+    QCOMPARE(clicked.count(), 1);
+    const auto index = clicked.at(0).at(0).value<QModelIndex>();
+    QCOMPARE(index.model(), f.proxy);
+    QCOMPARE(f.proxy->mapToSource(index).row(), 4);
+    QCOMPARE(clicked.at(0).at(1).value<RunItemListWidget *>(), f.grid);
+    // A left click reports nothing.
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.centerOf(0));
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestRunItemListWidget::deleteKey_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addRow("plain") << Qt::KeyboardModifiers();
+    QTest::addRow("shift") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::addRow("control") << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+void TestRunItemListWidget::deleteKey()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    GridFixture f(3);
+    QVERIFY(f.show());
+    QSignalSpy requested(f.grid, &RunItemListWidget::requestingDeleteRunItem);
+
+    QTest::keyRelease(f.grid, Qt::Key_Delete, modifiers);
+    QCOMPARE(requested.count(), 0);
+
+    f.grid->selectionModel()->select(f.proxy->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    QTest::keyRelease(f.grid, Qt::Key_Backspace, modifiers);
+    QCOMPARE(requested.count(), 0);
+    QTest::keyRelease(f.grid, Qt::Key_Delete, modifiers);
+    QCOMPARE(requested.count(), 1);
+    QCOMPARE(requested.at(0).at(0).value<QModelIndex>(), f.proxy->index(1, 0));
+    QCOMPARE(requested.at(0).at(1).value<RunItemListWidget *>(), f.grid);
+}
+
+void TestRunItemListWidget::focusLossClearsSelection()
+{
+    GridFixture f(3);
+    QVERIFY(f.show());
+    f.grid->selectionModel()->select(f.proxy->index(2, 0), QItemSelectionModel::ClearAndSelect);
+    QVERIFY(f.grid->selectionModel()->hasSelection());
+
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(f.grid, &focusOut);
+    QVERIFY(!f.grid->selectionModel()->hasSelection());
+}
+
+void TestRunItemListWidget::dragStart()
+{
+    GridFixture f(3);
+    QVERIFY(f.show());
+    QWidget *viewport = f.grid->viewport();
+    const int distance = QApplication::startDragDistance();
+    const QPoint start = f.centerOf(1);
+
+    // The press at (0, 0) lies on the first item but stands for "no drag candidate".
+    QVERIFY(f.grid->indexAt(QPoint(0, 0)).isValid());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(0, 0));
+    sendMove(viewport, QPoint(distance + 5, 0), Qt::LeftButton);
+    QCOMPARE(dragsOf(f.grid), 0);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(distance + 5, 0));
+
+    // Short of the start distance nothing happens; at it, one drag.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    sendMove(viewport, start + QPoint(1, 0), Qt::LeftButton);
+    QCOMPARE(dragsOf(f.grid), 0);
+    sendMove(viewport, start + QPoint(distance - 1, 1), Qt::LeftButton);
+    QCOMPARE(dragsOf(f.grid), 1);
+    // Once that drag is over (the button was released during it), hovering starts no other drag.
+    sendMove(viewport, start + QPoint(distance + 6, 2), Qt::NoButton);
+    sendMove(viewport, start + QPoint(distance + 9, 3), Qt::NoButton);
+    QCOMPARE(dragsOf(f.grid), 1);
+}
+
+void TestRunItemListWidget::focusFrameSitsOnTheIcon()
+{
+    FocusPainter delegate;
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QStyleOptionViewItem option;
+    option.state = QStyle::State_HasFocus | QStyle::State_Enabled;
+    option.palette.setColor(QPalette::Highlight, Qt::black);
+    option.palette.setColor(QPalette::Window, Qt::white);
+    {
+        QPainter painter(&image);
+        delegate.drawFocus(&painter, option, QRect(20, 60, 30, 12)); // the caption's rectangle
+    }
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)))
+                painted |= QRect(x, y, 1, 1);
+    QCOMPARE(painted, QRect(20, 25, 35, 35));
+}
+
+QTEST_MAIN(TestRunItemListWidget)
+#include "tst_runitemlistwidget.moc"
