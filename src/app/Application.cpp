@@ -9,6 +9,7 @@
 #include "widgets/FilterLineEdit.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
+#include "widgets/RunItemListWidget.h"
 
 #include <QFile>
 #include <QInputDialog>
