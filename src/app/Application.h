@@ -40,6 +40,10 @@ private slots:
     void saveSettings();
 
 private:
+    // The controller test drives the real program and reaches the settings and style-sheet steps
+    // and the four members directly.
+    friend class ApplicationTest;
+
     void createTrayIcon();
     void connectSignals();
     void applyStyleSheet();

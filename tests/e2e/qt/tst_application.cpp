@@ -1,0 +1,926 @@
+// The application controller, driven inside the real program: main() hands over to Application::run,
+// which creates the single-instance application object, the store, the model and the window itself;
+// the checks run from its event loop once init has shown the window. It needs a system tray, so CTest
+// runs it in a private X session with a tray host and a window manager.
+//
+// The functions share one program run and run in order: later ones build on the catalogue that
+// earlier ones made, and the last one quits through the window's Quit action. What can only be seen
+// after the event loop has ended (the exit code, the main window gone) is checked in main().
+
+#include "app/Application.h"
+#include "app/SingleApplication.h"
+#include "dialogs/EditDialog.h"
+#include "models/CategoryItemModel.h"
+#include "store/Category.h"
+#include "store/DataManager.h"
+#include "store/RunItem.h"
+#include "widgets/FilterLineEdit.h"
+#include "widgets/IconBoxTreeWidget.h"
+#include "widgets/MainWindow.h"
+#include "widgets/RunItemListWidget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QInputDialog>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QSessionManager>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// One answer to the next modal dialog, given from inside its exec() loop. Unlike a free-running
+// watcher it is cancelled when it goes out of scope, so that it never meets a later test's dialog.
+class ModalAnswer
+{
+public:
+    explicit ModalAnswer(std::function<void(QDialog *)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_timer.stop();
+            ++m_count;
+            m_answer(dialog);
+        });
+        m_timer.start();
+    }
+    int count() const { return m_count; }
+
+private:
+    std::function<void(QDialog *)> m_answer;
+    QTimer m_timer;
+    int m_count = 0;
+};
+
+// What an input dialog showed when it was answered.
+struct InputSeen
+{
+    QString title;
+    QString label;
+    QString initialText;
+    QWidget *parent = nullptr;
+    QLineEdit::EchoMode echoMode = QLineEdit::Password;
+};
+
+// Answers the next input dialog: with `text` and OK, or with Cancel when `text` is null.
+std::unique_ptr<ModalAnswer> answerInput(const QString &text, InputSeen *seen)
+{
+    return std::make_unique<ModalAnswer>([text, seen](QDialog *dialog) {
+        auto *input = qobject_cast<QInputDialog *>(dialog);
+        if (!input) {
+            dialog->reject();
+            return;
+        }
+        *seen = {input->windowTitle(), input->labelText(), input->textValue(), input->parentWidget(),
+                 input->textEchoMode()};
+        if (text.isNull()) {
+            input->reject();
+        } else {
+            input->setTextValue(text);
+            input->accept();
+        }
+    });
+}
+
+QVariantList row(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    QVariantList values;
+    if (query.exec(sql) && query.next()) {
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i);
+    }
+    return values;
+}
+
+int number(const QString &sql)
+{
+    const QVariantList values = row(sql);
+    return values.isEmpty() ? -1 : values.first().toInt();
+}
+
+bool execute(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    return query.exec(sql);
+}
+
+// Rows written through the catalogue connection since it was opened.
+int totalChanges()
+{
+    return number("SELECT total_changes()");
+}
+
+RunItem *newRunItem(const QString &name, const QString &filePath)
+{
+    auto *item = new RunItem;
+    item->setName(name);
+    item->setFilePath(filePath);
+    item->setIconPath(QString(PEXO_TEST_DATA_DIR) + "/icons/image.png");
+    item->updateIcon();
+    return item;
+}
+
+const char *const kSlotSignatures[] = {
+    "init()",
+    "addCategory()",
+    "addRunItem(RunItem*,int)",
+    "addRunItem(RunItem*,Category*)",
+    "deleteCategory(Category*)",
+    "deleteRunItem(RunItem*)",
+    "editRunItem(int,int)",
+    "editRunItem(RunItem*)",
+    "renameCategory(Category*)",
+    "iconActivated(QSystemTrayIcon::ActivationReason)",
+    "bringWindowToFront()",
+    "quit()",
+    "saveSettings()",
+};
+
+} // namespace
+
+class ApplicationTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ApplicationTest(Application *application) : m_app(application) {}
+
+    QPointer<MainWindow> mainWindow() const { return m_app->mainWindow; }
+    bool quitRequested() const { return m_quitRequested; }
+    QPointer<MainWindow> windowAtQuit() const { return m_windowAtQuit; }
+
+private slots:
+    void initTestCase();
+    void slotsInMetaObjectOrder();
+    void startState();
+    void addCategory_data();
+    void addCategory();
+    void addCategoryRefusedByDatabase();
+    void renameCategory_data();
+    void renameCategory();
+    void addRunItem_data();
+    void addRunItem();
+    void editRunItemFromRightClick();
+    void editRunItemCancelled();
+    void editRunItemWithoutItem_data();
+    void editRunItemWithoutItem();
+    void deleteRunItemWithDeleteKey();
+    void movesReachTheStore();
+    void filterNarrowsEveryGrid();
+    void deleteCategory();
+    void trayActivation_data();
+    void trayActivation();
+    void bringWindowToFront();
+    void saveSettings();
+    void commitDataRequestSavesSettings();
+    void restoreSettings();
+    void styleSheet_data();
+    void styleSheet();
+    void quitSequence();
+
+private:
+    IconBoxTreeWidget *tree() const { return m_app->mainWindow->treeWidget(); }
+    CategoryItemModel *model() const { return m_app->categoryModel; }
+    Category *categoryNamed(const QString &name) const;
+    Category *makeCategory(const QString &name);
+    RunItemListWidget *gridOf(const Category *category) const;
+
+    Application *m_app;
+    bool m_quitRequested = false;
+    QPointer<MainWindow> m_windowAtQuit;
+};
+
+Category *ApplicationTest::categoryNamed(const QString &name) const
+{
+    for (Category *category : model()->categories()) {
+        if (category->name() == name)
+            return category;
+    }
+    return nullptr;
+}
+
+Category *ApplicationTest::makeCategory(const QString &name)
+{
+    InputSeen seen;
+    const auto answer = answerInput(name, &seen);
+    emit m_app->mainWindow->addCategoryRequested();
+    return categoryNamed(name);
+}
+
+RunItemListWidget *ApplicationTest::gridOf(const Category *category) const
+{
+    const QModelIndex index = model()->indexOfCategory(category->id());
+    return qobject_cast<RunItemListWidget *>(tree()->indexWidget(model()->index(0, 0, index)));
+}
+
+void ApplicationTest::initTestCase()
+{
+    QVERIFY(m_app->mainWindow);
+    QVERIFY(m_app->dataManager);
+    QVERIFY(m_app->categoryModel);
+    QVERIFY(m_app->trayIcon);
+    QVERIFY(QSqlDatabase::database().isOpen());
+}
+
+void ApplicationTest::slotsInMetaObjectOrder()
+{
+    const QMetaObject *meta = m_app->metaObject();
+    QCOMPARE(meta->className(), "Application");
+    QCOMPARE(meta->methodCount() - meta->methodOffset(), int(std::size(kSlotSignatures)));
+    for (int i = 0; i < int(std::size(kSlotSignatures)); ++i) {
+        const QMetaMethod method = meta->method(meta->methodOffset() + i);
+        QCOMPARE(method.methodSignature(), QByteArray(kSlotSignatures[i]));
+        QCOMPARE(method.methodType(), QMetaMethod::Slot);
+        QCOMPARE(method.access(), QMetaMethod::Private);
+    }
+}
+
+void ApplicationTest::startState()
+{
+    MainWindow *window = m_app->mainWindow;
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized() && !window->isMaximized());
+    QVERIFY(!window->parent());
+    QVERIFY(!QApplication::quitOnLastWindowClosed());
+
+    auto *application = qobject_cast<SingleApplication *>(qApp);
+    QVERIFY(application);
+    QCOMPARE(application->activationWindow(), window);
+
+    QCOMPARE(m_app->dataManager->parent(), m_app);
+    QCOMPARE(static_cast<QObject *>(m_app->categoryModel)->parent(), tree());
+    QCOMPARE(tree()->model(), m_app->categoryModel);
+
+    QSystemTrayIcon *tray = m_app->trayIcon;
+    QCOMPARE(tray->parent(), window);
+    QVERIFY(tray->isVisible());
+    QVERIFY(!tray->icon().isNull());
+    QCOMPARE(tray->toolTip(), QString("Close Pexo with right click"));
+    QVERIFY(!tray->contextMenu());
+    QVERIFY(QFile::exists("Pexo.sqlite"));
+}
+
+void ApplicationTest::addCategory_data()
+{
+    QTest::addColumn<QString>("answer"); // null: Cancel
+    QTest::addColumn<bool>("created");
+    QTest::addRow("name") << "Tools" << true;
+    QTest::addRow("a single blank") << " " << true;
+    QTest::addRow("empty name") << "" << false;
+    QTest::addRow("cancelled") << QString() << false;
+}
+
+void ApplicationTest::addCategory()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, created);
+    const int rowsBefore = model()->rowCount();
+    const int storedBefore = number("SELECT count(*) FROM Category");
+
+    InputSeen seen;
+    const auto answerer = answerInput(answer, &seen);
+    // The tool bar's action: the window turns it into addCategoryRequested, which reaches the slot.
+    auto *action = m_app->mainWindow->findChild<QAction *>("actionAdd_Category");
+    QVERIFY(action);
+    action->trigger();
+
+    QCOMPARE(answerer->count(), 1);
+    QCOMPARE(seen.title, QString("Add a new Category"));
+    QCOMPARE(seen.label, QString("Name:"));
+    QCOMPARE(seen.initialText, QString());
+    QCOMPARE(seen.parent, m_app->mainWindow);
+    QCOMPARE(seen.echoMode, QLineEdit::Normal);
+
+    if (!created) {
+        QCOMPARE(model()->rowCount(), rowsBefore);
+        QCOMPARE(number("SELECT count(*) FROM Category"), storedBefore);
+        return;
+    }
+    QCOMPARE(model()->rowCount(), rowsBefore + 1);
+    Category *category = model()->categories().last();
+    QCOMPARE(category->name(), answer);
+    QCOMPARE(category->position(), rowsBefore);
+    QVERIFY(category->id() > 0);
+    QCOMPARE(row(QString("SELECT position, name FROM Category WHERE cat_id = %1").arg(category->id())),
+             QVariantList({rowsBefore, answer}));
+    const QModelIndex index = model()->indexOfCategory(category->id());
+    QCOMPARE(index.row(), rowsBefore);
+    QVERIFY(tree()->isExpanded(index));
+    // The category's grid is open in the tree (the categoryAdded connection).
+    RunItemListWidget *grid = gridOf(category);
+    QVERIFY(grid);
+    QCOMPARE(grid->property("categoryId").toInt(), category->id());
+}
+
+void ApplicationTest::addCategoryRefusedByDatabase()
+{
+    const int rowsBefore = model()->rowCount();
+    QVERIFY(execute("PRAGMA query_only = ON"));
+    InputSeen seen;
+    {
+        const auto answerer = answerInput("Refused", &seen);
+        emit m_app->mainWindow->addCategoryRequested();
+        QCOMPARE(answerer->count(), 1);
+    }
+    QVERIFY(execute("PRAGMA query_only = OFF"));
+    QCOMPARE(model()->rowCount(), rowsBefore);
+    QVERIFY(!categoryNamed("Refused"));
+    QCOMPARE(number("SELECT count(*) FROM Category WHERE name = 'Refused'"), 0);
+}
+
+void ApplicationTest::renameCategory_data()
+{
+    QTest::addColumn<QString>("answer"); // null: Cancel
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("new name") << "Utilities" << "Utilities";
+    QTest::addRow("same name") << "Rename me" << "Rename me";
+    QTest::addRow("empty name") << "" << "Rename me";
+    QTest::addRow("cancelled") << QString() << "Rename me";
+    QTest::addRow("differs in case only") << "rename me" << "rename me";
+}
+
+void ApplicationTest::renameCategory()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, expected);
+    Category *category = categoryNamed("Rename me");
+    if (!category)
+        category = makeCategory("Rename me");
+    QVERIFY(category);
+    const int changesBefore = totalChanges();
+    const QModelIndex index = model()->indexOfCategory(category->id());
+
+    InputSeen seen;
+    const auto answerer = answerInput(answer, &seen);
+    // The tree's context menu asks with the row's index; the model maps it to the category.
+    emit tree()->renameCategoryRequested(index);
+
+    QCOMPARE(answerer->count(), 1);
+    QCOMPARE(seen.title, QString("Rename Category"));
+    QCOMPARE(seen.label, QString("Name:"));
+    QCOMPARE(seen.initialText, QString("Rename me"));
+    QCOMPARE(seen.parent, m_app->mainWindow);
+    QCOMPARE(seen.echoMode, QLineEdit::Normal);
+    QCOMPARE(category->name(), expected);
+    QCOMPARE(model()->data(model()->indexOfCategory(category->id())).toString(), expected);
+    QCOMPARE(row(QString("SELECT name FROM Category WHERE cat_id = %1").arg(category->id())),
+             QVariantList({expected}));
+    if (expected == "Rename me")
+        QCOMPARE(totalChanges(), changesBefore); // nothing written at all
+    else {
+        // The next row starts over from the old name.
+        category->setName("Rename me");
+        m_app->dataManager->updateCategory(category);
+    }
+}
+
+void ApplicationTest::addRunItem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filePath");
+    QTest::addColumn<bool>("knownCategory");
+    QTest::addColumn<bool>("databaseRefuses");
+    QTest::addColumn<bool>("added");
+    QTest::addRow("valid") << "Alpha editor" << "/usr/bin/alpha" << true << false << true;
+    QTest::addRow("second valid") << "Beta viewer" << "/usr/bin/beta" << true << false << true;
+    QTest::addRow("empty name") << "" << "/usr/bin/gamma" << true << false << false;
+    QTest::addRow("empty file path") << "Gamma" << "" << true << false << false;
+    QTest::addRow("unknown category") << "Delta" << "/usr/bin/delta" << false << false << false;
+    QTest::addRow("database refuses") << "Epsilon" << "/usr/bin/epsilon" << true << true << false;
+}
+
+void ApplicationTest::addRunItem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filePath);
+    QFETCH(bool, knownCategory);
+    QFETCH(bool, databaseRefuses);
+    QFETCH(bool, added);
+    Category *category = categoryNamed("Tools");
+    QVERIFY(category);
+    const int countBefore = int(category->runItems().size());
+    const int storedBefore = number("SELECT count(*) FROM RunItem");
+    RunItemListWidget *grid = gridOf(category);
+    QVERIFY(grid);
+
+    RunItem *item = newRunItem(name, filePath);
+    if (databaseRefuses)
+        QVERIFY(execute("PRAGMA query_only = ON"));
+    // Files dropped on a category's grid: the tree announces each new item with the category's id.
+    // A refused item is deleted by the controller (a leak would show in the sanitizer build).
+    emit tree()->runItemDropped(item, knownCategory ? category->id() : 4711);
+    if (databaseRefuses)
+        QVERIFY(execute("PRAGMA query_only = OFF"));
+
+    if (!added) {
+        QCOMPARE(int(category->runItems().size()), countBefore);
+        QCOMPARE(grid->model()->rowCount(), countBefore);
+        QCOMPARE(number("SELECT count(*) FROM RunItem"), storedBefore);
+        return;
+    }
+    QCOMPARE(int(category->runItems().size()), countBefore + 1);
+    QCOMPARE(category->runItems().last(), item);
+    QCOMPARE(item->categoryId(), category->id());
+    QCOMPARE(item->position(), countBefore);
+    QVERIFY(item->id() > 0);
+    QCOMPARE(grid->model()->rowCount(), countBefore + 1);
+    QCOMPARE(grid->model()->index(countBefore, 0).data().toString(), name);
+    QCOMPARE(row(QString("SELECT cat_id, position, name, filePath FROM RunItem WHERE ri_id = %1").arg(item->id())),
+             QVariantList({category->id(), countBefore, name, filePath}));
+}
+
+void ApplicationTest::editRunItemFromRightClick()
+{
+    Category *category = categoryNamed("Tools");
+    QVERIFY(category && category->runItems().size() >= 2);
+    RunItem *item = category->runItemAt(1);
+    RunItemListWidget *grid = gridOf(category);
+    QVERIFY(grid);
+    QTRY_VERIFY(grid->isVisible());
+    const QRect rect = grid->visualRect(grid->model()->index(1, 0));
+    QVERIFY(rect.isValid());
+
+    // The grid reports the right-button release, the tree maps it to (category id, item index).
+    QStringList shown;
+    const QString icoPath = QString(PEXO_TEST_DATA_DIR) + "/icons/sizes.ico";
+    const auto answerer = std::make_unique<ModalAnswer>([&](QDialog *dialog) {
+        auto *edit = qobject_cast<EditDialog *>(dialog);
+        if (!edit) {
+            dialog->reject();
+            return;
+        }
+        shown << edit->name() << edit->filePath() << edit->arguments() << edit->workingDirectory()
+              << edit->iconPath()
+              << (edit->parentWidget() == m_app->mainWindow ? QString("child of the window") : QString());
+        edit->setName("Beta edited");
+        edit->setFilePath("/opt/beta/bin/beta");
+        edit->setArguments("--flag \"two words\"");
+        edit->setWorkingDirectory("/opt/beta");
+        edit->setIconPath(icoPath);
+        edit->accept();
+    });
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, rect.center());
+
+    QCOMPARE(answerer->count(), 1);
+    QCOMPARE(shown, QStringList({"Beta viewer", "/usr/bin/beta", "", "", QString(PEXO_TEST_DATA_DIR) + "/icons/image.png",
+                                 "child of the window"}));
+    QCOMPARE(item->name(), QString("Beta edited"));
+    QCOMPARE(item->filePath(), QString("/opt/beta/bin/beta"));
+    QCOMPARE(item->arguments(), QString("--flag \"two words\""));
+    QCOMPARE(item->workingDirectory(), QString("/opt/beta"));
+    QCOMPARE(item->iconPath(), icoPath);
+    // The icon was extracted again from the new location: the ICO file's 32 x 32 image.
+    QCOMPARE(item->icon().size(), QSize(32, 32));
+    const QVariantList stored =
+        row(QString("SELECT name, filePath, arguments, workingDirectory, iconPath, iconData FROM RunItem "
+                    "WHERE ri_id = %1")
+                .arg(item->id()));
+    QCOMPARE(stored.mid(0, 5), QVariantList({"Beta edited", "/opt/beta/bin/beta", "--flag \"two words\"",
+                                             "/opt/beta", icoPath}));
+    QImage storedIcon;
+    QVERIFY(storedIcon.loadFromData(stored.value(5).toByteArray(), "PNG"));
+    QCOMPARE(storedIcon.convertToFormat(QImage::Format_ARGB32),
+             item->icon().toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+void ApplicationTest::editRunItemCancelled()
+{
+    Category *category = categoryNamed("Tools");
+    QVERIFY(category);
+    RunItem *item = category->runItemAt(0);
+    QVERIFY(item);
+    const qint64 iconKey = item->icon().cacheKey();
+    const int changesBefore = totalChanges();
+
+    const auto answerer = std::make_unique<ModalAnswer>([](QDialog *dialog) {
+        if (auto *edit = qobject_cast<EditDialog *>(dialog)) {
+            edit->setName("Not kept");
+            edit->setIconPath("/nonexistent.ico");
+        }
+        dialog->reject();
+    });
+    emit tree()->rightClickedRunItem(category->id(), 0);
+
+    QCOMPARE(answerer->count(), 1);
+    QCOMPARE(item->name(), QString("Alpha editor"));
+    QCOMPARE(item->iconPath(), QString(PEXO_TEST_DATA_DIR) + "/icons/image.png");
+    QCOMPARE(item->icon().cacheKey(), iconKey);
+    QCOMPARE(totalChanges(), changesBefore);
+}
+
+void ApplicationTest::editRunItemWithoutItem_data()
+{
+    QTest::addColumn<int>("categoryId"); // -1: the "Tools" category
+    QTest::addColumn<int>("index");     // -1000: the number of its items
+    QTest::addRow("category id 0") << 0 << 0;
+    QTest::addRow("negative category id") << -3 << 0;
+    QTest::addRow("unknown category") << 4711 << 0;
+    QTest::addRow("negative index") << -1 << -1;
+    QTest::addRow("index == count") << -1 << -1000;
+    QTest::addRow("index past the end") << -1 << 1000;
+}
+
+void ApplicationTest::editRunItemWithoutItem()
+{
+    QFETCH(int, categoryId);
+    QFETCH(int, index);
+    Category *category = categoryNamed("Tools");
+    QVERIFY(category);
+    if (categoryId == -1)
+        categoryId = category->id();
+    if (index == -1000)
+        index = int(category->runItems().size());
+
+    // A dialog opened by the slot would block the emit until answered: the answer then counts it.
+    const auto answerer = std::make_unique<ModalAnswer>([](QDialog *dialog) { dialog->reject(); });
+    emit tree()->rightClickedRunItem(categoryId, index);
+    QCOMPARE(answerer->count(), 0);
+}
+
+void ApplicationTest::deleteRunItemWithDeleteKey()
+{
+    Category *category = categoryNamed("Tools");
+    QVERIFY(category && category->runItems().size() == 2);
+    RunItemListWidget *grid = gridOf(category);
+    RunItem *item = category->runItemAt(0);
+    const int id = item->id();
+    QCOMPARE(number(QString("SELECT count(*) FROM RunItem WHERE ri_id = %1").arg(id)), 1);
+
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Delete);
+
+    QCOMPARE(int(category->runItems().size()), 1);
+    QCOMPARE(category->runItemAt(0)->name(), QString("Beta edited"));
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(number(QString("SELECT count(*) FROM RunItem WHERE ri_id = %1").arg(id)), 0);
+}
+
+void ApplicationTest::movesReachTheStore()
+{
+    Category *source = makeCategory("Source");
+    Category *target = makeCategory("Target");
+    QVERIFY(source && target);
+    for (const QString &name : {QString("one"), QString("two"), QString("three")})
+        emit tree()->runItemDropped(newRunItem(name, "/usr/bin/" + name), source->id());
+    emit tree()->runItemDropped(newRunItem("four", "/usr/bin/four"), target->id());
+    QCOMPARE(int(source->runItems().size()), 3);
+
+    // Reordering inside a category: the model announces the new positions, the store writes them.
+    source->moveRunItem(0, 2);
+    const QString positions("SELECT group_concat(name, ',') FROM (SELECT name FROM RunItem WHERE cat_id = %1 "
+                            "ORDER BY position)");
+    QCOMPARE(row(positions.arg(source->id())), QVariantList({"two,three,one"}));
+
+    // Moving to another category: the item's new category and the target's positions are written.
+    RunItem *moved = source->runItemAt(0);
+    model()->moveRunItemToCategory(source->id(), moved->id(), target->id(), 0);
+    QCOMPARE(moved->categoryId(), target->id());
+    QCOMPARE(number(QString("SELECT cat_id FROM RunItem WHERE ri_id = %1").arg(moved->id())), target->id());
+    QCOMPARE(row(positions.arg(target->id())), QVariantList({"two,four"}));
+}
+
+void ApplicationTest::filterNarrowsEveryGrid()
+{
+    Category *tools = categoryNamed("Tools");
+    Category *source = categoryNamed("Source");
+    Category *target = categoryNamed("Target");
+    QVERIFY(tools && source && target);
+    const QList<RunItemListWidget *> grids = {gridOf(tools), gridOf(source), gridOf(target)};
+    for (RunItemListWidget *grid : grids)
+        QVERIFY(grid);
+    FilterLineEdit *lineEdit = m_app->mainWindow->lineEdit();
+
+    // Typed into the filter field: "*" stands for any run of characters, case is ignored.
+    QTest::keyClicks(lineEdit, "T*E");
+    QTRY_COMPARE(grids.at(0)->model()->rowCount(), 1); // "Beta edited"
+    QCOMPARE(grids.at(1)->model()->rowCount(), 1);     // "three" (not "one")
+    QCOMPARE(grids.at(2)->model()->rowCount(), 0);     // "two", "four"
+    lineEdit->clear();
+    QTRY_COMPARE(grids.at(1)->model()->rowCount(), 2);
+    QCOMPARE(grids.at(0)->model()->rowCount(), 1);
+    QCOMPARE(grids.at(2)->model()->rowCount(), 2);
+}
+
+void ApplicationTest::deleteCategory()
+{
+    Category *category = makeCategory("Doomed");
+    QVERIFY(category);
+    // Enough rows with icons that removing them frees pages of the file (compacted when quitting).
+    for (int i = 0; i < 40; ++i)
+        emit tree()->runItemDropped(newRunItem(QString("doomed %1").arg(i), "/usr/bin/doomed"), category->id());
+    QCOMPARE(int(category->runItems().size()), 40);
+    const int id = category->id();
+    const int rowsBefore = model()->rowCount();
+    QPointer<Category> guard(category);
+
+    // The tree's context menu: the model takes the row out and hands the category to the controller.
+    emit tree()->deleteCategoryRequested(model()->indexOfCategory(id));
+
+    QVERIFY(guard.isNull());
+    QCOMPARE(model()->rowCount(), rowsBefore - 1);
+    QVERIFY(!model()->categoryById(id));
+    QCOMPARE(number(QString("SELECT count(*) FROM Category WHERE cat_id = %1").arg(id)), 0);
+    QCOMPARE(number(QString("SELECT count(*) FROM RunItem WHERE cat_id = %1").arg(id)), 0);
+    // The tree repaints without the deleted category (a read of it would show in the sanitizer build).
+    m_app->mainWindow->repaint();
+    QTest::qWait(50);
+}
+
+void ApplicationTest::trayActivation_data()
+{
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::addColumn<QString>("windowBefore");
+    QTest::addColumn<bool>("shown");
+    QTest::addRow("click, hidden") << QSystemTrayIcon::Trigger << "hidden" << true;
+    QTest::addRow("click, minimised") << QSystemTrayIcon::Trigger << "minimised" << true;
+    QTest::addRow("click, maximised") << QSystemTrayIcon::Trigger << "maximised" << true;
+    QTest::addRow("double click, hidden") << QSystemTrayIcon::DoubleClick << "hidden" << true;
+    QTest::addRow("middle click, hidden") << QSystemTrayIcon::MiddleClick << "hidden" << false;
+    QTest::addRow("unknown, hidden") << QSystemTrayIcon::Unknown << "hidden" << false;
+}
+
+void ApplicationTest::trayActivation()
+{
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
+    QFETCH(QString, windowBefore);
+    QFETCH(bool, shown);
+    MainWindow *window = m_app->mainWindow;
+    if (windowBefore == "hidden") {
+        window->close(); // the title-bar button: the window only hides
+        QTRY_VERIFY(!window->isVisible());
+    } else if (windowBefore == "minimised") {
+        window->showMinimized();
+        QTRY_VERIFY(window->isMinimized());
+    } else {
+        window->showMaximized();
+        QTRY_VERIFY(window->isMaximized());
+    }
+
+    emit m_app->trayIcon->activated(reason);
+
+    if (shown) {
+        QTRY_VERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+        QVERIFY(!window->isMaximized());
+    } else {
+        QTest::qWait(100);
+        QVERIFY(!window->isVisible());
+        window->showNormal();
+    }
+    QVERIFY(!QCoreApplication::closingDown());
+}
+
+void ApplicationTest::bringWindowToFront()
+{
+    MainWindow *window = m_app->mainWindow;
+    window->hide();
+    QVERIFY(QMetaObject::invokeMethod(m_app, "bringWindowToFront"));
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized());
+}
+
+void ApplicationTest::saveSettings()
+{
+    Category *tools = categoryNamed("Tools");
+    Category *source = categoryNamed("Source");
+    QVERIFY(tools && source);
+    tree()->setExpanded(model()->indexOfCategory(source->id()), false);
+    m_app->mainWindow->resize(333, 444);
+    QFile::remove("config.ini");
+
+    QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
+
+    QSettings settings("config.ini", QSettings::IniFormat);
+    QCOMPARE(settings.value("geometry").toByteArray(), m_app->mainWindow->saveGeometry());
+    const int size = settings.beginReadArray("categories");
+    QCOMPARE(size, model()->rowCount());
+    for (int i = 0; i < size; ++i) {
+        settings.setArrayIndex(i);
+        const Category *category = model()->categories().at(i);
+        QCOMPARE(settings.value("id").toInt(), category->id());
+        QCOMPARE(settings.value("isExpanded").toBool(), tree()->isExpanded(model()->indexOfCategory(category->id())));
+    }
+    settings.endArray();
+    // The text form: the array as a group with its size and keys numbered from 1.
+    QFile file("config.ini");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("[categories]"));
+    QVERIFY(text.contains("size=" + QByteArray::number(size)));
+    QVERIFY(text.contains("1\\id=" + QByteArray::number(model()->categories().first()->id())));
+    const int sourceEntry = int(model()->categories().indexOf(source)) + 1;
+    QVERIFY(text.contains(QByteArray::number(sourceEntry) + "\\isExpanded=false"));
+
+    // A category deleted since: the next save has one entry fewer.
+    Category *gone = makeCategory("Gone soon");
+    QVERIFY(gone);
+    QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
+    QCOMPARE(QSettings("config.ini", QSettings::IniFormat).beginReadArray("categories"), size + 1);
+    emit tree()->deleteCategoryRequested(model()->indexOfCategory(gone->id()));
+    QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
+    QSettings shrunk("config.ini", QSettings::IniFormat);
+    QCOMPARE(shrunk.beginReadArray("categories"), size);
+    for (int i = 0; i < size; ++i) {
+        shrunk.setArrayIndex(i);
+        QCOMPARE(shrunk.value("id").toInt(), model()->categories().at(i)->id());
+    }
+}
+
+void ApplicationTest::commitDataRequestSavesSettings()
+{
+    // The session manager's request to save: Qt's application object owns the session manager.
+    auto *sessionManager = qApp->findChild<QSessionManager *>();
+    QVERIFY(sessionManager);
+    QFile::remove("config.ini");
+    emit qApp->commitDataRequest(*sessionManager);
+    QVERIFY(QFile::exists("config.ini"));
+    QCOMPARE(QSettings("config.ini", QSettings::IniFormat).beginReadArray("categories"), model()->rowCount());
+}
+
+void ApplicationTest::restoreSettings()
+{
+    Category *tools = categoryNamed("Tools");
+    Category *source = categoryNamed("Source");
+    Category *target = categoryNamed("Target");
+    QVERIFY(tools && source && target);
+    const QModelIndex toolsIndex = model()->indexOfCategory(tools->id());
+    const QModelIndex sourceIndex = model()->indexOfCategory(source->id());
+    const QModelIndex targetIndex = model()->indexOfCategory(target->id());
+    tree()->setExpanded(toolsIndex, true);
+    tree()->setExpanded(sourceIndex, false);
+    tree()->setExpanded(targetIndex, true);
+
+    // A geometry of another size, an entry for a category that no longer exists and none for "Target".
+    MainWindow other;
+    other.resize(321, 234);
+    {
+        QFile::remove("config.ini");
+        QSettings settings("config.ini", QSettings::IniFormat);
+        settings.setValue("geometry", other.saveGeometry());
+        settings.beginWriteArray("categories", 3);
+        const QList<QPair<int, bool>> entries = {{tools->id(), false}, {4711, true}, {source->id(), true}};
+        for (int i = 0; i < entries.size(); ++i) {
+            settings.setArrayIndex(i);
+            settings.setValue("id", entries.at(i).first);
+            settings.setValue("isExpanded", entries.at(i).second);
+        }
+        settings.endArray();
+    }
+
+    const int rowsBefore = model()->rowCount();
+    m_app->restoreSettings();
+
+    QCOMPARE(model()->rowCount(), rowsBefore);
+    QVERIFY(!tree()->isExpanded(toolsIndex));
+    QVERIFY(tree()->isExpanded(sourceIndex));
+    QVERIFY(tree()->isExpanded(targetIndex)); // no entry: left as it was
+    QTRY_COMPARE(m_app->mainWindow->size(), QSize(321, 234));
+
+    // A missing file changes nothing.
+    QFile::remove("config.ini");
+    m_app->restoreSettings();
+    QVERIFY(!tree()->isExpanded(toolsIndex));
+    QVERIFY(tree()->isExpanded(sourceIndex));
+    QCOMPARE(m_app->mainWindow->size(), QSize(321, 234));
+}
+
+void ApplicationTest::styleSheet_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("plain") << QByteArray("QTreeView { color: red; }") << "QTreeView { color: red; }";
+    QTest::addRow("bytes above 127 are Latin-1")
+        << QByteArray("/* caf\xe9 \xff */ QLineEdit { color: blue; }")
+        << QString::fromUtf8("/* caf\u00e9 \u00ff */ QLineEdit { color: blue; }");
+    QTest::addRow("UTF-8 bytes are not decoded")
+        << QByteArray("/* \xc3\xa9 */") << QString::fromUtf8("/* \u00c3\u00a9 */");
+    QTest::addRow("ends at the first zero byte")
+        << QByteArray("QMainWindow { color: green; }\0QTreeView { color: red; }\0x", 57)
+        << "QMainWindow { color: green; }";
+    QTest::addRow("empty file") << QByteArray("") << "";
+    QTest::addRow("no file keeps the sheet") << QByteArray() << "kept";
+}
+
+void ApplicationTest::styleSheet()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    m_app->mainWindow->setStyleSheet("kept");
+    QFile::remove("style.qss");
+    if (!content.isNull()) {
+        QFile file("style.qss");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+    m_app->applyStyleSheet();
+    QCOMPARE(m_app->mainWindow->styleSheet(), expected);
+    m_app->mainWindow->setStyleSheet(QString());
+    QFile::remove("style.qss");
+}
+
+void ApplicationTest::quitSequence()
+{
+    QPointer<MainWindow> window = m_app->mainWindow;
+    // The category deleted earlier left free pages; quitting compacts the file.
+    QVERIFY(number("PRAGMA freelist_count") > 0);
+    QFile::remove("config.ini");
+    auto *action = window->findChild<QAction *>("actionQuit");
+    QVERIFY(action);
+
+    m_quitRequested = true;
+    m_windowAtQuit = window;
+    action->trigger();
+
+    QVERIFY(QFile::exists("config.ini"));
+    QCOMPARE(QSettings("config.ini", QSettings::IniFormat).beginReadArray("categories"), model()->rowCount());
+    QCOMPARE(number("PRAGMA freelist_count"), 0);
+    QVERIFY(window);                // deleted only as the event loop ends
+    QVERIFY(!window->isVisible()); // closed, which hides it
+}
+
+namespace {
+
+ApplicationTest *g_test = nullptr;
+int g_testResult = -1;
+int g_argc = 0;
+char **g_argv = nullptr;
+
+// Once init has shown the window, run the checks from the event loop.
+void runChecksWhenShown()
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll]() {
+        QPointer<MainWindow> window = g_test->mainWindow();
+        if (!window || !window->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        g_testResult = QTest::qExec(g_test, g_argc, g_argv);
+        if (!g_test->quitRequested()) // a partial run: end the program the regular way
+            QMetaObject::invokeMethod(window, &MainWindow::quitRequested, Qt::QueuedConnection);
+    });
+    poll->start();
+}
+
+// Runs inside the construction of the application object that Application::run creates.
+void scheduleChecks()
+{
+    QMetaObject::invokeMethod(qApp, &runChecksWhenShown, Qt::QueuedConnection);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(scheduleChecks)
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir work;
+    if (!work.isValid() || !QDir::setCurrent(work.path())) {
+        fprintf(stderr, "FAIL: no temporary working folder\n");
+        return 1;
+    }
+    g_argc = argc;
+    g_argv = argv;
+
+    int exitCode = -1;
+    bool windowDeleted = false;
+    {
+        Application application;
+        ApplicationTest test(&application);
+        g_test = &test;
+        exitCode = application.run(argc, argv);
+        windowDeleted = test.windowAtQuit().isNull();
+        g_test = nullptr;
+    }
+    if (g_testResult < 0) {
+        fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", exitCode);
+        return 1;
+    }
+    int failures = 0;
+    if (exitCode != 0) {
+        fprintf(stderr, "FAIL: Application::run returned %d after quit\n", exitCode);
+        ++failures;
+    }
+    if (!windowDeleted) {
+        fprintf(stderr, "FAIL: the main window outlived the event loop\n");
+        ++failures;
+    }
+    if (failures == 0)
+        printf("PASS: after the event loop: exit code 0, main window deleted\n");
+    return g_testResult + failures;
+}
+
+#include "tst_application.moc"
