@@ -1,10 +1,16 @@
 // Saves the whole X screen ($DISPLAY) as a PNG file, or describes an image file.
 //
 //   screenshot FILE.png          grab the root window of $DISPLAY into FILE.png
-//   screenshot --describe FILE   print "WIDTHxHEIGHT colours N" of an image file (N stops counting
-//                                at 4096), exit 1 when the file is not a readable image
+//   screenshot --describe FILE [X Y W H]
+//                                print "WIDTHxHEIGHT colours N" of an image file, or of the rectangle
+//                                X Y W H of it (N stops counting at 4096); exit 1 when the file is not
+//                                a readable image
+//   screenshot --count FILE RRGGBB [X Y W H]
+//                                print how many pixels of the image (or of the rectangle) have the
+//                                colour RRGGBB (hexadecimal)
 //
-// The describe mode lets shell tests tell a real picture from an empty or one-colour file.
+// The describe mode lets shell tests tell a real picture from an empty or one-colour file; the count
+// mode tells whether a colour that only a style rule can paint is on the screen.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -12,18 +18,57 @@
 #include <QScreen>
 #include <QSet>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-int describe(const char *path)
+// The image at path, cut to the rectangle of the four arguments when there are any; null on errors.
+QImage load(const char *path, int argc, char **argv)
 {
     QImage image(QString::fromLocal8Bit(path));
     if (image.isNull()) {
         std::fprintf(stderr, "screenshot: %s is not a readable image\n", path);
-        return 1;
+        return {};
     }
     image = image.convertToFormat(QImage::Format_RGB32);
+    if (argc == 0)
+        return image;
+    if (argc != 4) {
+        std::fprintf(stderr, "screenshot: a rectangle is X Y W H\n");
+        return {};
+    }
+    const QRect rect = QRect(std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]))
+                           .intersected(image.rect());
+    if (rect.isEmpty()) {
+        std::fprintf(stderr, "screenshot: the rectangle lies outside the image\n");
+        return {};
+    }
+    return image.copy(rect);
+}
+
+int count(const char *path, const char *colour, int argc, char **argv)
+{
+    bool ok = false;
+    const QRgb wanted = qRgb(0, 0, 0) | QByteArray(colour).toUInt(&ok, 16);
+    const QImage image = load(path, argc, argv);
+    if (!ok || image.isNull())
+        return 1;
+    long long matches = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            matches += line[x] == wanted;
+    }
+    std::printf("%lld\n", matches);
+    return 0;
+}
+
+int describe(const char *path, int argc, char **argv)
+{
+    const QImage image = load(path, argc, argv);
+    if (image.isNull())
+        return 1;
     QSet<QRgb> colours;
     for (int y = 0; y < image.height() && colours.size() < 4096; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -39,10 +84,13 @@ int describe(const char *path)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--describe") == 0)
-        return describe(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--describe") == 0)
+        return describe(argv[2], argc - 3, argv + 3);
+    if (argc >= 4 && std::strcmp(argv[1], "--count") == 0)
+        return count(argv[2], argv[3], argc - 4, argv + 4);
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: screenshot FILE.png | screenshot --describe FILE\n");
+        std::fprintf(stderr, "usage: screenshot FILE.png | screenshot --describe FILE [X Y W H] | "
+                             "screenshot --count FILE RRGGBB [X Y W H]\n");
         return 2;
     }
     // Test environments default Qt to the offscreen platform, which has nothing to grab.

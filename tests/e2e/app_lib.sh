@@ -1,0 +1,62 @@
+# shellcheck shell=bash
+# Shell library (bash, sourced after lib.sh) for the end-to-end tests of the pexo program itself.
+
+# app_start NAME [--cwd DIR]: start pexo (PEXO_BIN) as NAME and wait until its window "Pexo" is
+# mapped and its tray icon docked; the window's id is left in APP_WINDOW. False when either never
+# appears. (Not for $(...): the command substitution would wait for the program to end.)
+app_start() {
+    local name=$1
+    shift
+    APP_WINDOW=
+    e2e_spawn "$name" "$@" "$PEXO_BIN"
+    APP_WINDOW=$(e2e_wait_window Pexo 30) || return 1
+    e2e_wait_tray_icon "$name" 30 >/dev/null
+}
+
+# app_rect WINDOW: "X Y WIDTH HEIGHT" of a window on the screen.
+app_rect() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9-]+$')"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# app_close WINDOW: close a window the way a user does, through the window manager (Alt+F4 in
+# openbox), which asks the program to close it.
+app_close() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || return 1
+    xdotool key --clearmodifiers alt+F4
+}
+
+# app_quit NAME: right-click the program's tray icon and print its exit code once it has ended.
+app_quit() {
+    local icon
+    icon=$(e2e_tray_icon_of "$1") || return 1
+    e2e_click_tray "$icon" 3 || return 1
+    e2e_wait_exit "$1" 30
+}
+
+# app_colours SHOT WINDOW_RECT: the number of colours in a window's part of a screenshot.
+app_colours() {
+    local described
+    # shellcheck disable=SC2086 # the rectangle is four words
+    described=$("$(e2e_helper screenshot)" --describe "$1" $2) || return 1
+    echo "${described##* }"
+}
+
+# app_count_colour SHOT RRGGBB WINDOW_RECT: how many pixels of that colour a window's part holds.
+app_count_colour() {
+    # shellcheck disable=SC2086 # the rectangle is four words
+    "$(e2e_helper screenshot)" --count "$1" "$2" $3
+}
+
+# app_ini_array FILE: the "categories" entries of a config.ini as "id:isExpanded" words, in order.
+app_ini_array() {
+    local size i id expanded
+    size=$(sed -n '/^\[categories\]/,/^\[/s/^size=//p' "$1")
+    for ((i = 1; i <= ${size:-0}; i++)); do
+        id=$(sed -n "/^\[categories\]/,/^\[/s/^$i\\\\id=//p" "$1")
+        expanded=$(sed -n "/^\[categories\]/,/^\[/s/^$i\\\\isExpanded=//p" "$1")
+        printf '%s:%s ' "$id" "$expanded"
+    done
+    echo
+}
