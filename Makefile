@@ -35,5 +35,10 @@ test: test-unit test-asan fuzz-smoke
 
 bench: build
 
+# Starts Pexo: on a desktop in the current folder; without a display in a virtual X session on a
+# sample catalogue, with a screenshot of the window (see scripts/run-pexo).
+run: build
+	scripts/run-pexo
+
 clean:
 	rm -rf build
