@@ -255,9 +255,9 @@ QList<Category *> DataManager::loadCategories()
         item->setArguments(query.value(columns.arguments).toString());
         item->setWorkingDirectory(query.value(columns.workingDirectory).toString());
         item->setIconPath(query.value(columns.iconPath).toString());
-        QPixmap icon;
-        if (icon.loadFromData(query.value(columns.iconData).toByteArray()))
-            item->setIcon(icon);
+        const QByteArray iconData = query.value(columns.iconData).toByteArray();
+        if (!iconData.isEmpty())
+            item->setEncodedIcon(iconData);
         category->addRunItem(item);
     }
     return categories;

@@ -5,6 +5,7 @@
 #include "shell/launchFile.h"
 
 #include <QFileInfo>
+#include <utility>
 
 bool RunItem::run()
 {
@@ -23,5 +24,12 @@ void RunItem::updateIcon()
         const IconLocation location = IconLocation::parse(m_iconPath);
         result = extractIcon(location.path, location.index);
     }
-    m_icon = result;
+    setIcon(result);
+}
+
+void RunItem::decodeIcon() const
+{
+    const QByteArray data = std::exchange(m_encodedIcon, QByteArray());
+    m_icon = QPixmap();
+    m_icon.loadFromData(data);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPixmap>
 #include <QString>
 
@@ -19,7 +20,12 @@ public:
     const QString &arguments() const { return m_arguments; }
     const QString &workingDirectory() const { return m_workingDirectory; }
     const QString &iconPath() const { return m_iconPath; }
-    const QPixmap &icon() const { return m_icon; }
+    const QPixmap &icon() const
+    {
+        if (!m_encodedIcon.isNull())
+            decodeIcon();
+        return m_icon;
+    }
 
     void setId(int id) { m_id = id; }
     void setCategoryId(int categoryId) { m_categoryId = categoryId; }
@@ -29,7 +35,19 @@ public:
     void setArguments(const QString &arguments) { m_arguments = arguments; }
     void setWorkingDirectory(const QString &workingDirectory) { m_workingDirectory = workingDirectory; }
     void setIconPath(const QString &iconPath) { m_iconPath = iconPath; }
-    void setIcon(const QPixmap &icon) { m_icon = icon; }
+    void setIcon(const QPixmap &icon)
+    {
+        m_icon = icon;
+        m_encodedIcon = QByteArray();
+    }
+    // The icon as an image file's bytes (as the catalogue stores it), decoded on first use: a catalogue
+    // of thousands of items shows only a few of them at a time, and a decoded icon takes several times
+    // the room of its file. Bytes that decode to nothing give the null icon.
+    void setEncodedIcon(const QByteArray &data)
+    {
+        m_icon = QPixmap();
+        m_encodedIcon = data;
+    }
 
     // A run item can only be stored when it names something and has a file to start.
     bool isValid() const { return !m_filePath.isEmpty() && !m_name.isEmpty(); }
@@ -41,6 +59,8 @@ public:
     void updateIcon();
 
 private:
+    void decodeIcon() const;
+
     int m_id = 0;
     int m_categoryId = 0;
     int m_position = 0;
@@ -49,5 +69,6 @@ private:
     QString m_arguments;
     QString m_workingDirectory;
     QString m_iconPath;
-    QPixmap m_icon;
+    mutable QPixmap m_icon;
+    mutable QByteArray m_encodedIcon;
 };

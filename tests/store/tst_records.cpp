@@ -55,6 +55,7 @@ private slots:
     void destructorDeletesItems();
     void runRefusesMissingFiles();
     void updateIconClearsForEmptyLocation();
+    void encodedIconDecodedOnFirstUse();
 };
 
 void TestRecords::runItemDefaults()
@@ -258,6 +259,33 @@ void TestRecords::updateIconClearsForEmptyLocation()
     item.setIcon(pixmap);
     QVERIFY(!item.icon().isNull());
     item.updateIcon();
+    QVERIFY(item.icon().isNull());
+}
+
+void TestRecords::encodedIconDecodedOnFirstUse()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(image.save(&buffer, "PNG"));
+
+    RunItem item;
+    item.setEncodedIcon(png);
+    QCOMPARE(item.icon().toImage().convertToFormat(QImage::Format_ARGB32), image);
+    QCOMPARE(item.icon().cacheKey(), item.icon().cacheKey()); // decoded once
+
+    // Bytes that are no image give the null icon; an icon set later replaces undecoded bytes.
+    item.setEncodedIcon("no image at all");
+    QVERIFY(item.icon().isNull());
+    item.setEncodedIcon(png);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    item.setIcon(red);
+    QCOMPARE(item.icon().size(), QSize(16, 16));
+    item.setEncodedIcon(png);
+    item.updateIcon(); // empty location
     QVERIFY(item.icon().isNull());
 }
 
