@@ -265,7 +265,7 @@ void TestRecords::updateIconClearsForEmptyLocation()
 void TestRecords::encodedIconDecodedOnFirstUse()
 {
     QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(QColor(10, 200, 30, 128));
+    image.fill(QColor(10, 200, 30));
     QByteArray png;
     QBuffer buffer(&png);
     QVERIFY(buffer.open(QIODevice::WriteOnly));
