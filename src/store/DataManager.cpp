@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -230,18 +231,22 @@ QList<Category *> DataManager::loadCategories()
     if (categories.isEmpty())
         return categories;
 
-    // The table has no index on cat_id, so a query per category would scan every row once per category.
-    // One pass in position order hands each category its items in the same order instead.
+    // The table has no index on cat_id, so a query per category would scan every row once per category;
+    // one pass over the table reads them all. It has no index on position either: sorting in SQL would
+    // make SQLite copy every row, icon included, through its sorter (spilling to temporary files for a
+    // large catalogue), so each category's items are put in position order here instead. Equal
+    // positions keep the order of the table.
     QHash<int, Category *> categoryById;
     categoryById.reserve(categories.size());
     for (Category *category : std::as_const(categories))
         categoryById.insert(category->id(), category);
 
-    if (!query.exec(QStringLiteral("SELECT * FROM RunItem ORDER BY position ASC"))) {
+    if (!query.exec(QStringLiteral("SELECT * FROM RunItem"))) {
         logError(query);
         return categories;
     }
     const RunItemColumns columns(query.record());
+    QHash<Category *, QList<RunItem *>> itemsByCategory;
     while (query.next()) {
         Category *category = categoryById.value(query.value(columns.categoryId).toInt());
         if (!category)
@@ -258,7 +263,13 @@ QList<Category *> DataManager::loadCategories()
         const QByteArray iconData = query.value(columns.iconData).toByteArray();
         if (!iconData.isEmpty())
             item->setEncodedIcon(iconData);
-        category->addRunItem(item);
+        itemsByCategory[category].append(item);
+    }
+    for (auto it = itemsByCategory.begin(); it != itemsByCategory.end(); ++it) {
+        std::stable_sort(it.value().begin(), it.value().end(),
+                         [](const RunItem *a, const RunItem *b) { return a->position() < b->position(); });
+        for (RunItem *item : std::as_const(it.value()))
+            it.key()->addRunItem(item);
     }
     return categories;
 }

@@ -804,7 +804,7 @@ void TestDataManager::failuresAreLoggedWithStatement()
     QVERIFY(categories.at(0)->runItems().isEmpty());
     QCOMPARE(MessageLog::texts().size(), 2);
     QVERIFY(MessageLog::texts().at(0).contains("no such table: RunItem"));
-    QCOMPARE(MessageLog::texts().at(1), "SELECT * FROM RunItem ORDER BY position ASC");
+    QCOMPARE(MessageLog::texts().at(1), "SELECT * FROM RunItem");
     for (const auto &message : std::as_const(MessageLog::messages()))
         QCOMPARE(message.first, QtDebugMsg);
 
