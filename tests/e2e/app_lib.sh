@@ -60,3 +60,25 @@ app_ini_array() {
     done
     echo
 }
+
+# app_shot_colours NAME WINDOW_RECT: a screenshot NAME.png in the artefacts; prints its window's colours.
+app_shot_colours() {
+    app_colours "$(e2e_screenshot "$1")" "$2"
+}
+
+# app_wait_colours NAME WINDOW_RECT TEST [TIMEOUT]: take screenshots NAME.png until the number of
+# colours in the window passes TEST, an arithmetic expression on $colours (e.g. 'colours < 40');
+# prints the last number. False when it never did.
+app_wait_colours() {
+    local name=$1 rect=$2 test=$3 deadline colours
+    deadline=$(($(xs_now_us) + $(e2e_timeout "${4:-10}") * 1000000))
+    while :; do
+        colours=$(app_shot_colours "$name" "$rect") || return 1
+        if (($test)); then
+            echo "$colours"
+            return 0
+        fi
+        (($(xs_now_us) < deadline)) || { echo "$colours"; return 1; }
+        sleep 0.2
+    done
+}

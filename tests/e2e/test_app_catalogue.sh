@@ -30,23 +30,19 @@ INI
 app_start pexo || e2e_fail "the program did not show its window and tray icon"
 window=$APP_WINDOW
 rect=$(app_rect "$window")
-sleep 0.5 # painted
-shot=$(e2e_screenshot catalogue)
-all=$(app_colours "$shot" "$rect")
+# Two open rows of 25 distinct icons each: many colours once painted.
+all=$(app_wait_colours catalogue "$rect" 'colours > 500') || e2e_fail "the icons were never shown: $all colours"
 
 # Typed into the filter field: only the items named "Firefox ..." stay, then none at all.
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool type --delay 20 'firefox*'
-sleep 0.7
-few=$(app_colours "$(e2e_screenshot filtered)" "$rect")
+few=$(app_wait_colours filtered "$rect" "colours < $all") || e2e_fail "the filter did not narrow the grids: $all colours, then $few"
+sleep 0.3 # one more relayout would show in the next picture
+few=$(app_shot_colours filtered "$rect")
 xdotool type --delay 20 'no such item'
-sleep 0.7
-none=$(app_colours "$(e2e_screenshot filtered-to-nothing)" "$rect")
-((all > few && few > none)) || e2e_fail "the filter did not narrow the grids: colours $all, then $few, then $none"
+none=$(app_wait_colours filtered-to-nothing "$rect" "colours < $few") || e2e_fail "a filter that matches nothing left $none colours (one item: $few)"
 xdotool key --clearmodifiers ctrl+a BackSpace
-sleep 0.7
-again=$(app_colours "$(e2e_screenshot filter-cleared)" "$rect")
-((again > few)) || e2e_fail "clearing the filter did not bring the items back: $again colours"
+again=$(app_wait_colours filter-cleared "$rect" "colours > $few") || e2e_fail "clearing the filter did not bring the items back: $again colours"
 
 # The window gets another size; the next start restores it.
 xdotool windowsize --sync "$window" 420 560 || e2e_fail "could not resize the window"

@@ -12,11 +12,15 @@ printf '/* caf\351 \377 */ QTreeView { background: #ff00ff; }\0QLineEdit { backg
 
 app_start pexo || e2e_fail "the program did not show its window and tray icon"
 rect=$(app_rect "$APP_WINDOW")
-sleep 0.5 # painted
-shot=$(e2e_screenshot final)
-magenta=$(app_count_colour "$shot" ff00ff "$rect")
-green=$(app_count_colour "$shot" 00ff00 "$rect")
+deadline=$(($(xs_now_us) + $(e2e_timeout 10) * 1000000))
+while :; do
+    shot=$(e2e_screenshot final)
+    magenta=$(app_count_colour "$shot" ff00ff "$rect")
+    ((magenta > 1000 || $(xs_now_us) > deadline)) && break
+    sleep 0.2
+done
 ((magenta > 1000)) || e2e_fail "the rule before the zero byte was not applied: $magenta magenta pixels"
+green=$(app_count_colour "$shot" 00ff00 "$rect")
 e2e_assert_eq 0 "$green" "green pixels (the rule after the zero byte)"
 e2e_assert_eq 0 "$(app_quit pexo)" "exit code after a right click"
 e2e_pass
