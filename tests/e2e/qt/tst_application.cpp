@@ -833,6 +833,12 @@ void ApplicationTest::styleSheet()
 void ApplicationTest::quitSequence()
 {
     QPointer<MainWindow> window = m_app->mainWindow;
+    // The window as the checks leave it, kept beside the other end-to-end tests' pictures.
+    if (const QString artefacts = qEnvironmentVariable("PEXO_E2E_ARTEFACTS"); !artefacts.isEmpty()) {
+        const QDir folder(artefacts + "/application");
+        QVERIFY(folder.mkpath("."));
+        QVERIFY(window->grab().save(folder.filePath("final.png")));
+    }
     // The category deleted earlier left free pages; quitting compacts the file.
     QVERIFY(number("PRAGMA freelist_count") > 0);
     QFile::remove("config.ini");
