@@ -21,10 +21,16 @@ app_rect() {
 }
 
 # app_close WINDOW: close a window the way a user does, through the window manager (Alt+F4 in
-# openbox), which asks the program to close it.
+# openbox), which asks the program to close it; true once the window is unmapped. The key goes to
+# the focused window, so it is pressed again should the focus have arrived late.
 app_close() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || return 1
-    xdotool key --clearmodifiers alt+F4
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+        xdotool key --clearmodifiers alt+F4
+        e2e_wait_no_window Pexo 3 && return 0
+    done
+    return 1
 }
 
 # app_quit NAME: right-click the program's tray icon and print its exit code once it has ended.

@@ -43,9 +43,21 @@ e2e_wait_no_window Pexo || e2e_fail "the killed program's window stayed"
 app_start restarted || e2e_fail "the start after a kill did not show its window and tray icon"
 e2e_screenshot final >/dev/null
 
-status=$(app_quit restarted) || e2e_fail "a right click on the tray icon did not end the program"
-e2e_assert_eq 0 "$status" "exit code after a right click on the tray icon"
+# Maximised when it quits: the next start still shows the window in its normal state.
+# (A double click on the title bar maximises in openbox.)
+read -r x y width _ <<<"$(app_rect "$APP_WINDOW")"
+top=$(xwininfo -id "$APP_WINDOW" | sed -n 's/^ *Absolute upper-left Y: *//p')
+xdotool mousemove $((x + width / 2)) $((top - 10)) click --repeat 2 --delay 80 1 || e2e_fail "could not click the title bar"
+xs_wait_until "$(e2e_timeout 5)" eval '[[ $(e2e_window_state "$APP_WINDOW") == *MAXIMIZED* ]]' ||
+    e2e_fail "the window did not become maximised"
+e2e_assert_eq 0 "$(app_quit restarted)" "exit code after a right click on the tray icon"
 xs_wait_until 5 eval '[[ -z $(e2e_tray_icons) ]]' || e2e_fail "the tray icon stayed after the program ended"
+app_start normal || e2e_fail "the start after a maximised quit did not show its window"
+sleep 0.3 # a late state change would show by now
+e2e_assert_eq "" "$(e2e_window_state "$APP_WINDOW")" "state of the window after a maximised quit"
+
+status=$(app_quit normal) || e2e_fail "a right click on the tray icon did not end the program"
+e2e_assert_eq 0 "$status" "exit code after a right click on the tray icon"
 
 # The catalogue: both tables as created by the program, in write-ahead-log mode.
 e2e_assert_eq $'Category|CREATE TABLE Category (cat_id INTEGER NOT NULL PRIMARY KEY ASC AUTOINCREMENT, position INTEGER NOT NULL, name varchar(128))\nRunItem|CREATE TABLE RunItem (ri_id INTEGER NOT NULL PRIMARY KEY ASC AUTOINCREMENT, cat_id INTEGER NOT NULL, position INTEGER NOT NULL, name varchar(128), filePath varchar(255), arguments varchar(255), workingDirectory varchar(255), iconPath varchar(255), iconData blob, FOREIGN KEY (cat_id) REFERENCES Category(cat_id))' \
