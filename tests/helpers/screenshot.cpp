@@ -1,6 +1,8 @@
 // Saves the whole X screen ($DISPLAY) as a PNG file, or describes an image file.
 //
-//   screenshot FILE.png          grab the root window of $DISPLAY into FILE.png
+//   screenshot FILE.png [X Y W H]
+//                                grab the root window of $DISPLAY (or the rectangle X Y W H of the
+//                                screen) into FILE.png
 //   screenshot --describe FILE [X Y W H]
 //                                print "WIDTHxHEIGHT colours N" of an image file, or of the rectangle
 //                                X Y W H of it (N stops counting at 4096); exit 1 when the file is not
@@ -88,8 +90,8 @@ int main(int argc, char **argv)
         return describe(argv[2], argc - 3, argv + 3);
     if (argc >= 4 && std::strcmp(argv[1], "--count") == 0)
         return count(argv[2], argv[3], argc - 4, argv + 4);
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: screenshot FILE.png | screenshot --describe FILE [X Y W H] | "
+    if ((argc != 2 && argc != 6) || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: screenshot FILE.png [X Y W H] | screenshot --describe FILE [X Y W H] | "
                              "screenshot --count FILE RRGGBB [X Y W H]\n");
         return 2;
     }
@@ -101,7 +103,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "screenshot: no screen on this display\n");
         return 1;
     }
-    const QPixmap shot = screen->grabWindow(0);
+    const QPixmap shot = argc == 6 ? screen->grabWindow(0, std::atoi(argv[2]), std::atoi(argv[3]),
+                                                        std::atoi(argv[4]), std::atoi(argv[5]))
+                                   : screen->grabWindow(0);
     if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "screenshot: could not save %s\n", argv[1]);
         return 1;
