@@ -30,13 +30,15 @@ IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent)
 
 void IconBoxTreeWidget::setModel(QAbstractItemModel *model)
 {
+    // The open grids keep the delegate that handed them out; a second delegate would not hear them.
+    if (model == this->model())
+        return;
     if (model)
         model->setParent(this);
     QTreeView::setModel(model);
     auto *categoryModel = qobject_cast<CategoryItemModel *>(model);
     if (categoryModel)
-        connect(this, &IconBoxTreeWidget::filterChanged, categoryModel, &CategoryItemModel::filterChanged,
-                Qt::UniqueConnection);
+        connect(this, &IconBoxTreeWidget::filterChanged, categoryModel, &CategoryItemModel::filterChanged);
     setItemDelegate(new RunItemDelegate(categoryModel, this));
 }
 

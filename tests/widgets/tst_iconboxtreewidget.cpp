@@ -133,8 +133,10 @@ void TestIconBoxTreeWidget::setModelInstallsDelegateAndRelay()
         QCOMPARE(fixture.grid(0)->model()->rowCount(), 1);
         QCOMPARE(fixture.grid(1)->model()->rowCount(), 0);
 
-        // Given the same model again, the filter is still relayed once.
+        // Given the same model again, nothing changes: one relay, and the delegate that the open grids
+        // report their heights to.
         tree.setModel(model);
+        QCOMPARE(tree.itemDelegate(), delegate);
         tree.updateFilter("");
         QCOMPARE(modelFilter.count(), 2);
         fixture.tester.reset();
@@ -237,14 +239,16 @@ void TestIconBoxTreeWidget::contextMenu()
 void TestIconBoxTreeWidget::noContextMenu_data()
 {
     QTest::addColumn<Place>("place");
-    QTest::addRow("grid row") << Place::GridRow;
-    QTest::addRow("empty grid row") << Place::GridRow;
-    QTest::addRow("empty space") << Place::Empty;
+    QTest::addColumn<int>("row");
+    QTest::addRow("grid row") << Place::GridRow << 0;
+    QTest::addRow("empty grid row") << Place::GridRow << 2;
+    QTest::addRow("empty space") << Place::Empty << 0;
 }
 
 void TestIconBoxTreeWidget::noContextMenu()
 {
     QFETCH(Place, place);
+    QFETCH(int, row);
     IconBoxTreeWidget tree;
     tree.resize(400, 600);
     CategoryTree fixture(&tree);
@@ -258,7 +262,6 @@ void TestIconBoxTreeWidget::noContextMenu()
              1);
 
     // ... until a request that hits no category row: no menu, and the actions find nothing to act on.
-    const int row = QByteArray(QTest::currentDataTag()).startsWith("empty grid") ? 2 : 0;
     QCOMPARE(
         popupsDuring([&] { requestContextMenu(tree.viewport(), pointAt(fixture, place, row)); }, dismiss), 0);
     QVERIFY(QMetaObject::invokeMethod(&tree, "renameCategory"));
@@ -427,8 +430,7 @@ void TestIconBoxTreeWidget::releaseToggles()
     QWidget *viewport = tree.viewport();
     RunItemListWidget *grid = fixture.grid(0);
     for (const QString &step : gesture.split(' ')) {
-        // Each click waits out the double-click interval, so that two clicks stay two clicks.
-        QTest::qWait(QApplication::doubleClickInterval() + 10);
+        // Mouse events of QTest go straight to the widget: two clicks never merge into a double-click.
         if (step == "left")
             QTest::mouseClick(viewport, Qt::LeftButton, {}, fixture.onCategoryRow(0));
         else if (step == "right")
