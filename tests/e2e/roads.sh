@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034 # the variables set here are read by the tests that source this file
 # Shell library (bash, sourced after lib.sh and e2e_begin) for the end-to-end tests of the user's roads
 # through the real program: a catalogue to start from, the program started and quit the way a user
 # does, and the places on the screen to click.
@@ -110,7 +111,7 @@ roads_find() {
 roads_absent() {
     local boxes
     boxes=$("$ROADS_PROBE" find "$@") || return 1
-    [[ -z $(grep -v '^-$' <<<"$boxes") ]]
+    ! grep -qv '^-$' <<<"$boxes"
 }
 
 # roads_wait_icons RRGGBB...: wait until every colour shows as an icon (see roads_find).
@@ -173,10 +174,11 @@ roads_layout() {
     for ((i = i - 1; i >= 0; i--)); do
         if [[ ${colour[i]} == "$base" ]] && ! thin "$i"; then
             FILTER_Y=$(((first[i] + last[i]) / 2))
-            for ((i = i - 1; i > 0; i--)); do
-                thin "$i" || break
+            local j
+            for ((j = i - 1; j > 0; j--)); do
+                thin "$j" || break
             done
-            TOOLBAR_Y=$(((CLIENT_TOP + last[i]) / 2))
+            TOOLBAR_Y=$(((CLIENT_TOP + last[j]) / 2))
             return 0
         fi
     done
@@ -285,5 +287,7 @@ roads_popups() {
 
 # roads_type TEXT: type into the focused field, replacing what it holds.
 roads_type() {
-    xdotool key ctrl+a && xdotool type --delay 30 -- "$1" || e2e_fail "xdotool could not type '$1'"
+    if ! xdotool key ctrl+a || ! xdotool type --delay 30 -- "$1"; then
+        e2e_fail "xdotool could not type '$1'"
+    fi
 }

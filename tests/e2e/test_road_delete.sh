@@ -31,9 +31,12 @@ roads_wait_gone 00c000
 roads_click $(((CLIENT_LEFT + CLIENT_RIGHT) / 2)) "$FILTER_Y" 1
 xdotool type --delay 30 "GAM"
 roads_wait_gone ff0000 ffc000
-read -r first_x first_y < <(roads_cell 0 0)
-xs_wait_until "$(e2e_timeout 30)" eval 'roads_find 0000ff && ((ICON_X[0000ff] == first_x))' ||
-    e2e_fail "Gamma is not shown first in its grid while filtered"
+gamma_first() {
+    local x
+    read -r x _ < <(roads_cell 0 0)
+    roads_find 0000ff && ((ICON_X[0000ff] == x))
+}
+xs_wait_until "$(e2e_timeout 30)" gamma_first || e2e_fail "Gamma is not shown first in its grid while filtered"
 roads_click "${ICON_X[0000ff]}" "${ICON_Y[0000ff]}" 1
 xdotool key Delete
 roads_wait_sql "$(names)" "Alpha Delta" "run items after deleting Gamma"

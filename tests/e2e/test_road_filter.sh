@@ -49,7 +49,9 @@ read -r x y < <(clear_button)
 roads_click "$x" "$y" 1
 roads_wait_icons ff0000 00c000 0000ff ffc000 ff00ff
 xs_wait_until "$(e2e_timeout 10)" eval '[[ -z $(clear_button) ]]' || e2e_fail "the clear button stays"
-shown_first ff0000 0 && shown_first ffc000 1 || e2e_fail "the grids do not show their first items first"
+if ! shown_first ff0000 0 || ! shown_first ffc000 1; then
+    e2e_fail "the grids do not show their first items first"
+fi
 e2e_screenshot final >/dev/null
 roads_quit
 

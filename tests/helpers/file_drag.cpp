@@ -68,9 +68,11 @@ protected:
         mime->setUrls(m_urls);
         auto *drag = new QDrag(this);
         drag->setMimeData(mime);
-        connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) { say("drag action: " + actionName(action)); });
+        connect(drag, &QDrag::actionChanged, this,
+                [](Qt::DropAction action) { say("drag action: " + actionName(action)); });
         say("drag started");
-        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        const Qt::DropAction action =
+            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         say("drag ended: " + actionName(action));
     }
 
