@@ -9,8 +9,9 @@
 # inside the tree everything is the view's base colour except the one-pixel frames of the icon grids,
 # so the runs along that column are, from the top, the tree's frame, then per category its row and its
 # grid, then the empty rest of the tree. The filter field is the first run of the base colour above the
-# tree, the tool bar what lies above the filter field. Only the grid's own geometry is taken as known:
-# icons on a 36 x 36 grid, left to right from the grid's top left corner.
+# tree, the tool bar what lies above the filter field; one row of the screen across the first grid gives
+# the grids' left edge. Only the grid's own geometry is taken as known: icons on a 36 x 36 grid, left to
+# right from the grid's top left corner.
 
 ROADS_PROBE=$(e2e_helper screen_probe)
 ROADS_DB=$E2E_WORK/Pexo.sqlite
@@ -69,12 +70,15 @@ roads_catalogue() {
 }
 
 # roads_start [COMMAND PREFIX...]: start Pexo in the working folder (through the prefix, e.g. "env
-# PATH=..."), wait for its window and its tray icon, and read the window's place: PEXO_WINDOW,
-# PEXO_TRAY, and the client area CLIENT_LEFT, CLIENT_TOP, CLIENT_RIGHT, CLIENT_BOTTOM (inclusive).
+# PATH=..."), wait for its window to be shown and focused and for its tray icon, and read the window's
+# place: PEXO_WINDOW, PEXO_TRAY, and the client area CLIENT_LEFT, CLIENT_TOP, CLIENT_RIGHT and
+# CLIENT_BOTTOM (inclusive). Keys typed later go where the focus is: the window must have it first.
 roads_start() {
     e2e_spawn pexo "$@" "$PEXO_BIN"
     PEXO_WINDOW=$(e2e_wait_window Pexo 60) || e2e_fail "the main window never appeared"
     PEXO_TRAY=$(e2e_wait_tray_icon pexo 60) || e2e_fail "the tray icon was never docked"
+    xs_wait_until "$(e2e_timeout 30)" eval '[[ $(e2e_active_window) == "$PEXO_WINDOW" ]]' ||
+        e2e_fail "the main window did not get the focus"
     local info
     info=$(xwininfo -id "$PEXO_WINDOW")
     CLIENT_LEFT=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
@@ -93,8 +97,8 @@ roads_quit() {
 
 # roads_find RRGGBB...: true when every colour shows as a whole, plain 32 x 32 icon on the screen (a
 # selected icon is tinted, a dragged one is translucent: neither counts); sets ICON_X[colour] and
-# ICON_Y[colour] to the icon's centre, ICON_LEFT and ICON_TOP to its corner.
-declare -A ICON_X ICON_Y ICON_LEFT ICON_TOP
+# ICON_Y[colour] to the icon's centre.
+declare -A ICON_X ICON_Y
 roads_find() {
     local boxes colour x y w h i=1
     boxes=$("$ROADS_PROBE" find "$@") || return 1
@@ -102,7 +106,6 @@ roads_find() {
         read -r x y w h < <(sed -n "${i}p" <<<"$boxes")
         i=$((i + 1))
         [[ $x != - && $w == 32 && $h == 32 ]] || return 1
-        ICON_LEFT[$colour]=$x ICON_TOP[$colour]=$y
         ICON_X[$colour]=$((x + 16)) ICON_Y[$colour]=$((y + 16))
     done
 }
@@ -125,10 +128,11 @@ roads_wait_gone() {
 }
 
 # roads_layout: read the window's layout from the screen. Sets CATEGORY_Y[i] (the middle of the row of
-# the i-th category, from 0), GRID_TOP[i] and GRID_BOTTOM[i] (the grid's frame lines), CATEGORIES (their
-# number), FILTER_Y (the middle of the filter field), TREE_TOP (the tree's frame line) and TOOLBAR_Y.
-# Every category must be open, and the tree must show its empty rest below the last grid.
-declare -a CATEGORY_Y GRID_TOP GRID_BOTTOM
+# the i-th category, from 0), GRID_TOP[i] (the top frame line of its grid), CATEGORIES (their
+# number), GRID_LEFT (the first pixel inside the grids' frames), FILTER_Y (the middle of the filter
+# field) and TOOLBAR_Y (the middle of the tool bar). Every category must be open, and the tree must show
+# its empty rest below the last grid.
+declare -a CATEGORY_Y GRID_TOP
 roads_layout() {
     # A column near the right edge: clear of icons, of category names and of the filter field's button,
     # inside the grids' frames.
@@ -154,21 +158,29 @@ roads_layout() {
     local base=${colour[bottom - 1]}
     # Upwards from the rest: (grid, line, row, line) per category until the tree's top frame line,
     # which has something other than the base colour above it.
-    local -a rows=() tops=() bottoms=()
+    local -a rows=() tops=()
     i=$((bottom - 2)) # the line above the rest: the last grid's bottom line, or the tree's top frame
     CATEGORIES=0
     while thin "$i" && thin $((i - 2)) && [[ ${colour[i - 1]} == "$base" ]] && ! thin $((i - 3)) &&
         thin $((i - 4)); do
         # i: grid bottom line, i-1: grid inside, i-2: grid top line, i-3: category row, i-4: line above
-        bottoms=("${first[i]}" "${bottoms[@]}")
         tops=("${first[i - 2]}" "${tops[@]}")
         rows=("$(((first[i - 3] + last[i - 3]) / 2))" "${rows[@]}")
         CATEGORIES=$((CATEGORIES + 1))
         i=$((i - 4))
     done
     ((CATEGORIES > 0)) || return 1
-    TREE_TOP=${first[i]}
-    GRID_TOP=("${tops[@]}") GRID_BOTTOM=("${bottoms[@]}") CATEGORY_Y=("${rows[@]}")
+    GRID_TOP=("${tops[@]}") CATEGORY_Y=("${rows[@]}")
+    # Across the first grid just below its top frame line, above its icons: the frame lines of the tree
+    # and of the grid, then the grid's inside.
+    GRID_LEFT=''
+    while read -r a b c; do
+        if [[ $c == "$base" ]]; then
+            GRID_LEFT=$a
+            break
+        fi
+    done < <("$ROADS_PROBE" row $((GRID_TOP[0] + 1)) "$CLIENT_LEFT" $((CLIENT_LEFT + 20)))
+    [[ -n $GRID_LEFT ]] || return 1
     # The filter field: the first run of the base colour above the tree; its frame lines above it, and
     # the tool bar above those.
     for ((i = i - 1; i >= 0; i--)); do
@@ -192,10 +204,9 @@ roads_wait_layout() {
         e2e_fail "the tree does not show $1 open categories (read: ${CATEGORIES:-none})"
 }
 
-# roads_cell CATEGORY COLUMN: the middle of a cell of the first line of a category's grid, as "X Y"
-# (the first cell's left edge is one pixel inside the grid's frame, at the tree's left edge).
+# roads_cell CATEGORY COLUMN: the middle of a cell of the first line of a category's grid, as "X Y".
 roads_cell() {
-    echo "$((CLIENT_LEFT + 2 + $2 * ROADS_CELL + ROADS_CELL / 2)) $((GRID_TOP[$1] + 1 + ROADS_CELL / 2))"
+    echo "$((GRID_LEFT + $2 * ROADS_CELL + ROADS_CELL / 2)) $((GRID_TOP[$1] + 1 + ROADS_CELL / 2))"
 }
 
 # roads_toolbar_button N: the middle of the N-th button (from 0) of the tool bar, as "X Y": the runs

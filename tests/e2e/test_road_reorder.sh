@@ -3,7 +3,7 @@
 # stores the positions 0, 1, 2 in the new order; a drag onto an empty spot of the same grid only moves
 # the icon on the screen and stores nothing; a drag onto an icon of another category's grid moves the
 # run item there, before that icon: its new category is stored, the target's positions are renumbered
-# and the source keeps its gap.
+# and the source keeps its gap; a drag onto an empty spot of another category's grid appends it there.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin
@@ -62,12 +62,19 @@ roads_find 0000ff ffc000 || e2e_fail "icons lost"
 roads_drag "${ICON_X[ffc000]}" "${ICON_Y[ffc000]}" "${ICON_X[0000ff]}" "${ICON_Y[0000ff]}"
 roads_wait_sql "$(order 1)" "Green:0 Yellow:1 Blue:2 Red:3" "order of Tools after a move from Games"
 clear_selection
-roads_wait_icons ffc000 ff00ff 00ffff
+
+# Onto an empty spot of another grid: Magenta goes last in Tools.
+roads_wait_icons ff00ff
+read -r spot_x spot_y < <(roads_cell 0 8)
+roads_drag "${ICON_X[ff00ff]}" "${ICON_Y[ff00ff]}" "$spot_x" "$spot_y"
+roads_wait_sql "$(order 1)" "Green:0 Yellow:1 Blue:2 Red:3 Magenta:4" "order of Tools after a drop on its empty spot"
+clear_selection
+roads_wait_icons ff0000 00c000 0000ff ffc000 ff00ff 00ffff
 e2e_screenshot final >/dev/null
 roads_quit
 
-e2e_assert_eq "1|Tools|Green:0 Yellow:1 Blue:2 Red:3
-2|Games|Magenta:1 Cyan:2" "$(e2e_sql "$ROADS_DB" "SELECT cat_id, Category.name,
+e2e_assert_eq "1|Tools|Green:0 Yellow:1 Blue:2 Red:3 Magenta:4
+2|Games|Cyan:2" "$(e2e_sql "$ROADS_DB" "SELECT cat_id, Category.name,
         (SELECT group_concat(name || ':' || position, ' ') FROM
             (SELECT name, position FROM RunItem WHERE RunItem.cat_id = Category.cat_id ORDER BY position))
         FROM Category ORDER BY position")" "categories and their run items"
