@@ -7,7 +7,8 @@
 //   bench_reorder [RUNS]      (default 31 runs of each case; figures are medians in ms)
 //
 // The models sit in a real category tree with its icon grids, shown on the offscreen platform, so the
-// views take their part of every move as they do in the program.
+// views take their part of every move as they do in the program: "drop" is the drop itself, the
+// catalogue written; "settled" adds the pending events and the grids' new layout after it.
 #include "catalogue_generator.h"
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
@@ -42,6 +43,21 @@ void drainEvents()
     QCoreApplication::sendPostedEvents();
     while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
         QCoreApplication::sendPostedEvents();
+}
+
+// Runs what a drop leaves pending; an icon view lays out from a timer, and asking it for an item's
+// rectangle runs that layout at once.
+double settle(const CategoryItemModel &model)
+{
+    QElapsedTimer timer;
+    timer.start();
+    drainEvents();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        auto *grid = static_cast<RunItemListWidget *>(model.widgetAt(row));
+        if (grid->model()->rowCount() > 0)
+            grid->visualRect(grid->model()->index(0, 0));
+    }
+    return timer.nsecsElapsed() / 1e6;
 }
 
 // The grid of a category row and the proxy it shows.
@@ -139,18 +155,20 @@ int main(int argc, char **argv)
              [&] { return drop(*model, 0, 50, 1, 50) + drop(*model, 1, 50, 0, 50); }},
         };
 
-        std::printf("\n%-38s %10s %10s %10s\n", "case", "median ms", "min ms", "max ms");
+        std::printf("\n%-38s %9s %9s %9s %11s\n", "case", "drop ms", "min ms", "max ms", "settled ms");
         for (const Case &c : cases) {
             QList<double> times;
+            QList<double> settled;
             c.run(); // warm-up
-            drainEvents();
+            settle(*model);
             for (int r = 0; r < runs; ++r) {
-                times << c.run();
-                drainEvents();
+                const double ms = c.run();
+                times << ms;
+                settled << ms + settle(*model);
             }
-            std::printf("%-38s %10.2f %10.2f %10.2f\n", c.label, median(times),
+            std::printf("%-38s %9.2f %9.2f %9.2f %11.2f\n", c.label, median(times),
                         *std::min_element(times.begin(), times.end()),
-                        *std::max_element(times.begin(), times.end()));
+                        *std::max_element(times.begin(), times.end()), median(settled));
         }
         expectedFirst = names(first);
         expectedSecond = names(second);
