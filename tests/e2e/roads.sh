@@ -41,7 +41,8 @@ roads_icon() {
 roads_item() {
     local icon
     icon=$(roads_icon "$7")
-    printf "INSERT INTO RunItem (cat_id, position, name, filePath, arguments, workingDirectory, iconPath, iconData)
+    printf "INSERT INTO RunItem
+                (cat_id, position, name, filePath, arguments, workingDirectory, iconPath, iconData)
             VALUES (%d, %d, %s, %s, %s, %s, %s, readfile(%s));\n" \
         "$1" "$2" "$(roads_quote "$3")" "$(roads_quote "$4")" "$(roads_quote "$5")" "$(roads_quote "$6")" \
         "$(roads_quote "$icon:0")" "$(roads_quote "$icon")"

@@ -27,7 +27,8 @@ done
 for size in 16 24 32 48; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/pexo.png
     [[ -f $icon ]] || e2e_fail "no $size x $size icon"
-    [[ $(file -b "$icon") == "PNG image data, $size x $size,"* ]] || e2e_fail "$icon is not a $size x $size PNG: $(file -b "$icon")"
+    [[ $(file -b "$icon") == "PNG image data, $size x $size,"* ]] ||
+        e2e_fail "$icon is not a $size x $size PNG: $(file -b "$icon")"
 done
 
 # entry_key FILE KEY: the value of KEY in the [Desktop Entry] group.
@@ -70,7 +71,8 @@ e2e_screenshot final >/dev/null
 e2e_click_tray "$tray" 3
 e2e_assert_eq 0 "$(e2e_wait_exit terminal 60)" "exit code of Pexo started from a terminal"
 e2e_assert_eq "Pexo.sqlite config.ini" "$(listing "$terminal")" "files in the terminal's folder"
-e2e_assert_eq 0 "$(e2e_sql "$terminal/Pexo.sqlite" 'SELECT count(*) FROM Category')" "categories of the terminal's catalogue"
+e2e_assert_eq 0 "$(e2e_sql "$terminal/Pexo.sqlite" 'SELECT count(*) FROM Category')" \
+    "categories of the terminal's catalogue"
 e2e_assert_eq "From the menu" "$(e2e_sql "$data_home/pexo/Pexo.sqlite" 'SELECT name FROM Category')" \
     "categories of the data folder's catalogue"
 e2e_pass

@@ -24,7 +24,8 @@ Exec=/bin/echo --flag %f
 Path=$files/wd
 Icon=$files/entry-icon.png
 EOF
-cp "$E2E_SOURCE_DIR/tests/data/shortcuts/arguments.lnk" "$E2E_SOURCE_DIR/tests/data/shortcuts/truncated.lnk" "$files/"
+shortcuts=$E2E_SOURCE_DIR/tests/data/shortcuts
+cp "$shortcuts/arguments.lnk" "$shortcuts/truncated.lnk" "$files/"
 
 roads_catalogue "
 INSERT INTO Category (position, name) VALUES (0, 'Inbox'), (1, 'Other');
@@ -46,12 +47,14 @@ drag_files() {
     read -r x y < <(roads_cell 0 3)
     xdotool mousemove --window "$window" 60 40 mousedown 1 sleep 0.1 mousemove --window "$window" 80 45 \
         sleep 0.1 mousemove $((x - 20)) $((y - 10)) sleep 0.1 mousemove "$x" "$y"
-    e2e_wait_grep "$(e2e_out "$name")" '^drag action: copy$' 30 || e2e_fail "the grid did not accept the files of $name"
+    e2e_wait_grep "$(e2e_out "$name")" '^drag action: copy$' 30 ||
+        e2e_fail "the grid did not accept the files of $name"
 }
 
 # Over the category's row the drag is refused; released there, nothing is dropped.
 drag_files refused tool.sh
-xdotool mousemove $((CLIENT_LEFT + 150)) "${CATEGORY_Y[0]}" sleep 0.1 mousemove $((CLIENT_LEFT + 152)) "${CATEGORY_Y[0]}"
+xdotool mousemove $((CLIENT_LEFT + 150)) "${CATEGORY_Y[0]}" sleep 0.1 \
+    mousemove $((CLIENT_LEFT + 152)) "${CATEGORY_Y[0]}"
 e2e_wait_grep "$(e2e_out refused)" '^drag action: none$' 30 || e2e_fail "the category row accepted the files"
 xdotool mouseup 1
 e2e_wait_grep "$(e2e_out refused)" '^drag ended: none$' 30 || e2e_fail "the refused drag did not end"

@@ -67,7 +67,8 @@ clear_selection
 roads_wait_icons ff00ff
 read -r spot_x spot_y < <(roads_cell 0 8)
 roads_drag "${ICON_X[ff00ff]}" "${ICON_Y[ff00ff]}" "$spot_x" "$spot_y"
-roads_wait_sql "$(order 1)" "Green:0 Yellow:1 Blue:2 Red:3 Magenta:4" "order of Tools after a drop on its empty spot"
+roads_wait_sql "$(order 1)" "Green:0 Yellow:1 Blue:2 Red:3 Magenta:4" \
+    "order of Tools after a drop on its empty spot"
 clear_selection
 roads_wait_icons ff0000 00c000 0000ff ffc000 ff00ff 00ffff
 e2e_screenshot final >/dev/null

@@ -8,10 +8,11 @@
 // link with copy proposed; the drop itself is wherever the pointer is released (driven by xdotool).
 // Lines written on stdout: "ready" once the window is shown, "drag started" when the drag begins,
 // "drag action: ACTION" whenever the target under the pointer changes its answer (copy, move, link, or
-// none for a refusal; a drop is only carried out once the target has accepted, so a test waits for this
-// before it releases the button) and "drag ended: ACTION" once the button is released. The program then keeps
-// running until it is ended: the target asks for the dropped data only after the release, and a source
-// that has gone by then leaves it an empty list. Files are passed on as given, existing or not.
+// none for a refusal; a drop is only carried out once the target has accepted, so a test waits for
+// this before it releases the button) and "drag ended: ACTION" once the button is released. The
+// program then keeps running until it is ended: the target asks for the dropped data only after the
+// release, and a source that has gone by then leaves it an empty list. Files are passed on as given,
+// existing or not.
 
 #include <QApplication>
 #include <QDir>
