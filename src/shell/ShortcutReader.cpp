@@ -164,7 +164,11 @@ QString ShortcutReader::displayName()
     load();
     if (!m_stored.name.isEmpty())
         return m_stored.name;
-    return QFileInfo(shortcutPath).completeBaseName();
+    const QFileInfo info(shortcutPath);
+    // A link to a folder shows the folder's whole name, as a dropped folder does: "Music.old" is not "Music".
+    if (info.isDir())
+        return info.fileName();
+    return info.completeBaseName();
 }
 
 bool ShortcutReader::isShortcut(const QString &path)

@@ -22,10 +22,19 @@ void fillFromShortcut(RunItem *item, const QString &path)
     item->setIconPath(reader.iconLocation());
 }
 
+// A folder keeps its whole name ("Music.old" is not a "Music" folder with an "old" extension); a file
+// loses its last extension. A name that would come out empty (".profile") stays whole, since an item
+// without a name cannot be stored.
+QString itemName(const QFileInfo &info)
+{
+    const QString name = info.isDir() ? info.fileName() : info.completeBaseName();
+    return name.isEmpty() ? info.fileName() : name;
+}
+
 void fillFromFile(RunItem *item, const QFileInfo &info)
 {
     const QString filePath = QDir::toNativeSeparators(info.absoluteFilePath());
-    item->setName(info.completeBaseName());
+    item->setName(itemName(info));
     item->setFilePath(filePath);
     item->setArguments(QStringLiteral(""));
     item->setWorkingDirectory(QDir::toNativeSeparators(info.absolutePath()));
@@ -38,13 +47,18 @@ void fillFromFile(RunItem *item, const QFileInfo &info)
 
 } // namespace
 
-RunItem *runItemFromDroppedFile(const QString &path)
+RunItem *runItemFromDroppedFile(const QString &localPath)
 {
     auto *item = new RunItem;
-    const QFileInfo info(path);
+    // Not a local file (a web address): an item without a name or file, which the controller refuses.
+    if (localPath.isEmpty())
+        return item;
+    // A folder may arrive as "file:///home/user/Music/"; without the trailing separator it has a name
+    // and a containing folder, and a link to a folder is still seen as the link.
+    const QString path = QDir::cleanPath(localPath);
     if (ShortcutReader::isShortcut(path))
         fillFromShortcut(item, path);
     else
-        fillFromFile(item, info);
+        fillFromFile(item, QFileInfo(path));
     return item;
 }

@@ -30,6 +30,9 @@ IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent)
 
 void IconBoxTreeWidget::setModel(QAbstractItemModel *model)
 {
+    // The open grids keep the delegate that handed them out; a second delegate would not hear them.
+    if (model == this->model())
+        return;
     if (model)
         model->setParent(this);
     QTreeView::setModel(model);
@@ -43,7 +46,8 @@ void IconBoxTreeWidget::setupCategory(RunItemListWidget *widget, const QModelInd
 {
     if (!widget)
         return;
-    connect(widget, &RunItemListWidget::rightClicked, this, &IconBoxTreeWidget::rightClickedOn);
+    connect(widget, &RunItemListWidget::rightClicked, this, &IconBoxTreeWidget::rightClickedOn,
+            Qt::UniqueConnection);
     openPersistentEditor(index);
 }
 
@@ -72,10 +76,12 @@ void IconBoxTreeWidget::rightClickedOn(const QModelIndex &index, RunItemListWidg
     const int categoryId = listView->property("categoryId").toInt(&ok);
     if (!ok || categoryId <= 0)
         return;
+    if (!index.isValid() || index.model() != listView->model())
+        return;
     // The grid shows its category through a filter proxy; the controller needs the row in the
     // category's own list, which differs from the visible row whenever a filter hides earlier items.
     QModelIndex sourceIndex = index;
-    if (auto *proxy = qobject_cast<QSortFilterProxyModel *>(listView->model()); proxy && index.model() == proxy)
+    if (auto *proxy = qobject_cast<QSortFilterProxyModel *>(listView->model()))
         sourceIndex = proxy->mapToSource(index);
     if (!sourceIndex.isValid())
         return;

@@ -5,7 +5,8 @@
 #include <QAction>
 #include <QCloseEvent>
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent, Qt::Tool), ui(std::make_unique<MainWindowForm>())
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent, Qt::Tool), ui(std::make_unique<MainWindowForm>())
 {
     ui->setupUi(this);
     connect(ui->actionAdd_Category, &QAction::triggered, this, &MainWindow::addCategoryRequested);

@@ -92,6 +92,8 @@ void TestShortcutReader::initTestCase()
     QVERIFY(QFile::link(temp("to-file"), temp("chain")));
     QVERIFY(QFile::link(temp("missing-target"), temp("dangling")));
     QVERIFY(QFile::link(temp("folder"), temp("to-folder")));
+    QVERIFY(QFile::link(temp("folder"), temp("Music.old")));
+    QVERIFY(QFile::link(fixture("red.png"), temp("picture.link.png")));
     QVERIFY(QFile::link(fixture("link-url.desktop"), temp("named.desktop")));
     QVERIFY(QFile::link(fixture("relative.lnk"), temp("relative.lnk")));
     QVERIFY(QFile::link(temp("loop-b"), temp("loop-a")));
@@ -215,6 +217,10 @@ void TestShortcutReader::symlink_data()
                               << QString() << 0 << "dangling";
     QTest::addRow("to a folder") << temp("to-folder") << temp("folder") << QString() << QString() << QString()
                                  << 0 << "to-folder";
+    QTest::addRow("to a folder, dotted name") << temp("Music.old") << temp("folder") << QString() << QString()
+                                              << QString() << 0 << "Music.old";
+    QTest::addRow("to a file, dotted name") << temp("picture.link.png") << fixture("red.png") << QString()
+                                            << QString() << QString() << 0 << "picture.link";
     QTest::addRow("named .desktop") << temp("named.desktop") << "https://example.org/docs?page=1" << QString()
                                     << QString() << "web-browser" << 0 << "Example Site";
     QTest::addRow("named .lnk, relative target")
