@@ -34,6 +34,7 @@ test-e2e: build
 test: test-unit test-asan fuzz-smoke
 
 bench: build
+	bench/run-all.sh
 
 # Starts Pexo: on a desktop in the current folder; without a display in a virtual X session on a
 # sample catalogue, with a screenshot of the window (see scripts/run-pexo).
