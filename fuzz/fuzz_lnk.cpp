@@ -1,45 +1,13 @@
-// Windows shortcut bytes -> a .lnk file -> every text getter of ShortcutReader (liblnk underneath).
-// icon() is left out: it only hands the parsed location to extractIcon, which has its own target,
-// and would make the fuzzer open arbitrary paths of this machine.
+// Windows shortcut bytes -> a .lnk file -> ShortcutReader (liblnk underneath).
 
-#include "shell/ShortcutReader.h"
-
-#include <QFile>
-#include <QGuiApplication>
-#include <QLoggingCategory>
-#include <QTemporaryDir>
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-
-static QTemporaryDir *workDir = nullptr;
+#include "ShortcutFileFuzzer.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // The reader holds a QPixmap, which wants a GUI application even when it stays null.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    // One debug line per rejected input would slow the run down to the speed of the terminal.
-    QLoggingCategory::setFilterRules(QStringLiteral("pexo.*.debug=false"));
-    workDir = new QTemporaryDir;
-    return workDir->isValid() ? 0 : 1;
+    return initializeShortcutFuzzer(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = workDir->filePath("input.lnk");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
-
-    ShortcutReader reader(path);
-    reader.path();
-    reader.arguments();
-    reader.workingDirectory();
-    reader.iconLocation();
-    reader.iconIndex();
-    reader.displayName();
-    return 0;
+    return readShortcutFile("input.lnk", data, size);
 }
