@@ -129,9 +129,9 @@ int main(int argc, char **argv)
         {".lnk, local target",
          true,
          [&](const QString &path) {
-             LnkSpec spec;
-             spec.localBasePath = localTarget.toStdU16String();
-             const std::vector<uint8_t> bytes = writeLnk(spec);
+             LnkContents contents;
+             contents.localBasePath = localTarget.toStdU16String();
+             const std::vector<uint8_t> bytes = writeLnk(contents);
              return writeBytes(
                  path, QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
          },

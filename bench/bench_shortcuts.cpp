@@ -70,14 +70,14 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return 1;
 
-    LnkSpec spec;
-    spec.localBasePath = u"C:\\Program Files\\Tools\\app.exe";
-    spec.environmentTarget = u"%ProgramFiles%\\Tools\\app.exe";
-    spec.workingDirectory = u"C:\\Users\\Public\\Work";
-    spec.arguments = u"--open \"C:\\My Files\\report.txt\" -v";
-    spec.iconLocation = u"C:\\Windows\\System32\\shell32.dll";
-    spec.iconIndex = 5;
-    const std::vector<uint8_t> lnk = writeLnk(spec);
+    LnkContents contents;
+    contents.localBasePath = u"C:\\Program Files\\Tools\\app.exe";
+    contents.environmentTarget = u"%ProgramFiles%\\Tools\\app.exe";
+    contents.workingDirectory = u"C:\\Users\\Public\\Work";
+    contents.arguments = u"--open \"C:\\My Files\\report.txt\" -v";
+    contents.iconLocation = u"C:\\Windows\\System32\\shell32.dll";
+    contents.iconIndex = 5;
+    const std::vector<uint8_t> lnk = writeLnk(contents);
     const QString lnkPath = dir.filePath("tool.lnk");
     const QString desktopPath = dir.filePath("tool.desktop");
     const QString linkPath = dir.filePath("tool-link");

@@ -13,7 +13,7 @@
 #   --pexo BIN       measure this Pexo binary: once in an empty folder (it creates its catalogue),
 #                    and once in a copy of each --catalogue folder
 #   --catalogue DIR  a folder holding a catalogue (Pexo.sqlite, made by bench/generate_catalogue)
-#   --case SPEC      any other program: LABEL, the exact window TITLE to wait for, the folder DIR
+#   --case CASE      any other program: LABEL, the exact window TITLE to wait for, the folder DIR
 #                    to copy as its working folder (empty: a new empty folder), and the command
 #                    line (split at spaces), separated by "|"
 #   --settle SEC     time the program may run on after its window is mapped before its peak
@@ -84,7 +84,7 @@ cases+=("${extra_cases[@]}")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pexo-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-# run_case SPEC: start the program once; sets run_ms and run_rss_kb, false when it failed.
+# run_case CASE: start the program once; sets run_ms and run_rss_kb, false when it failed.
 run_case() {
     local label title folder command
     IFS='|' read -r label title folder command <<<"$1"
@@ -133,19 +133,19 @@ median() {
 }
 
 declare -A times rss failures broken
-for spec in "${cases[@]}"; do
-    times[$spec]='' rss[$spec]='' failures[$spec]=0 broken[$spec]=0
+for case_line in "${cases[@]}"; do
+    times[$case_line]='' rss[$case_line]='' failures[$case_line]=0 broken[$case_line]=0
     # The warm-up run fills the disk and font caches; a case that fails it is not measured.
-    run_case "$spec" || broken[$spec]=1
+    run_case "$case_line" || broken[$case_line]=1
 done
 for ((i = 1; i <= runs; i++)); do
-    for spec in "${cases[@]}"; do
-        ((broken[$spec] == 0)) || continue
-        if run_case "$spec"; then
-            times[$spec]+="$run_ms "
-            rss[$spec]+="$run_rss_kb "
+    for case_line in "${cases[@]}"; do
+        ((broken[$case_line] == 0)) || continue
+        if run_case "$case_line"; then
+            times[$case_line]+="$run_ms "
+            rss[$case_line]+="$run_rss_kb "
         else
-            failures[$spec]=$((failures[$spec] + 1))
+            failures[$case_line]=$((failures[$case_line] + 1))
         fi
     done
 done
@@ -153,10 +153,10 @@ done
 printf 'start-up: process start to main window mapped; %d runs each; openbox and trayer on Xvfb %s\n' "$runs" "$DISPLAY"
 printf '%-28s %4s %10s %8s %8s %8s %12s %8s\n' case runs "median ms" "min ms" "max ms" ratio "peak RSS MB" ratio
 base_time='' base_rss=''
-for spec in "${cases[@]}"; do
-    label=${spec%%|*}
-    read -r -a t <<<"${times[$spec]}"
-    read -r -a r <<<"${rss[$spec]}"
+for case_line in "${cases[@]}"; do
+    label=${case_line%%|*}
+    read -r -a t <<<"${times[$case_line]}"
+    read -r -a r <<<"${rss[$case_line]}"
     if ((${#t[@]} == 0)); then
         printf '%-28s %4d %s\n' "$label" 0 "no run succeeded"
         continue
@@ -167,7 +167,7 @@ for spec in "${cases[@]}"; do
     max_t=$(printf '%s\n' "${t[@]}" | sort -n | tail -n 1)
     : "${base_time:=$med_t}" "${base_rss:=$med_r}"
     awk -v label="$label" -v n="${#t[@]}" -v mt="$med_t" -v lo="$min_t" -v hi="$max_t" -v mr="$med_r" \
-        -v bt="$base_time" -v br="$base_rss" -v failed="${failures[$spec]}" 'BEGIN {
+        -v bt="$base_time" -v br="$base_rss" -v failed="${failures[$case_line]}" 'BEGIN {
         printf "%-28s %4d %10.1f %8.1f %8.1f %7.2fx %12.1f %7.2fx%s\n", label, n, mt / 10, lo / 10, hi / 10,
             mt / bt, mr / 1024, mr / br, failed ? sprintf("  (%d failed)", failed) : ""
     }'

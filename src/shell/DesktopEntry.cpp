@@ -116,7 +116,7 @@ ShortcutFields DesktopEntry::parse(const QByteArray &bytes)
         return ShortcutFields();
     if (!g_key_file_has_group(file.get(), Group))
         return ShortcutFields();
-    // A hidden entry counts as deleted (the desktop entry specification's meaning of Hidden).
+    // A hidden entry counts as deleted (what Hidden means in the freedesktop desktop entry format).
     if (g_key_file_get_boolean(file.get(), Group, "Hidden", nullptr))
         return ShortcutFields();
 

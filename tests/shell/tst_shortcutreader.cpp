@@ -26,9 +26,9 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-bool writeLnkFile(const QString &path, const LnkSpec &spec)
+bool writeLnkFile(const QString &path, const LnkContents &contents)
 {
-    const std::vector<uint8_t> bytes = writeLnk(spec);
+    const std::vector<uint8_t> bytes = writeLnk(contents);
     return writeBytes(path,
                       QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }
@@ -285,11 +285,11 @@ void TestShortcutReader::longTexts()
     // Windows takes at most 259 characters of each value; this reader takes them whole.
     const QString folder = "C:\\" + QString(300, QLatin1Char('d'));
     const QString arguments = QString(1000, QLatin1Char('a')) + " --end";
-    LnkSpec spec;
-    spec.localBasePath = (folder + "\\app.exe").toStdU16String();
-    spec.workingDirectory = folder.toStdU16String();
-    spec.arguments = arguments.toStdU16String();
-    QVERIFY(writeLnkFile(temp("long.lnk"), spec));
+    LnkContents contents;
+    contents.localBasePath = (folder + "\\app.exe").toStdU16String();
+    contents.workingDirectory = folder.toStdU16String();
+    contents.arguments = arguments.toStdU16String();
+    QVERIFY(writeLnkFile(temp("long.lnk"), contents));
     ShortcutReader lnk(temp("long.lnk"));
     QCOMPARE(lnk.path(), folder + "\\app.exe");
     QCOMPARE(lnk.workingDirectory(), folder);
@@ -343,25 +343,25 @@ void TestShortcutReader::iconSettlesLocation_data()
     QTest::addColumn<QString>("locationAfterIcon");
 
     const QString library = fixture("six-icons.dll");
-    LnkSpec spec;
-    spec.localBasePath = u"C:\\Tools\\app.exe";
-    spec.iconLocation = library.toStdU16String();
-    spec.iconIndex = 5;
-    QVERIFY(writeLnkFile(temp("library-5.lnk"), spec));
+    LnkContents contents;
+    contents.localBasePath = u"C:\\Tools\\app.exe";
+    contents.iconLocation = library.toStdU16String();
+    contents.iconIndex = 5;
+    QVERIFY(writeLnkFile(temp("library-5.lnk"), contents));
     QTest::addRow("icon 5 of a library") << temp("library-5.lnk") << QColor(Qt::magenta) << library + ":5";
 
-    spec.iconIndex = -7;
-    QVERIFY(writeLnkFile(temp("library-negative.lnk"), spec));
+    contents.iconIndex = -7;
+    QVERIFY(writeLnkFile(temp("library-negative.lnk"), contents));
     QTest::addRow("negative index is icon 0")
         << temp("library-negative.lnk") << QColor(Qt::red) << library + ":0";
 
-    LnkSpec target;
+    LnkContents target;
     target.localBasePath = fixture("red.png").toStdU16String();
     QVERIFY(writeLnkFile(temp("target-icon.lnk"), target));
     QTest::addRow("target's first icon")
         << temp("target-icon.lnk") << QColor(Qt::red) << fixture("red.png") + ":0";
 
-    LnkSpec noIcon;
+    LnkContents noIcon;
     noIcon.localBasePath = u"C:\\Tools\\app.exe";
     noIcon.iconLocation = fixture("quoted-arguments.desktop").toStdU16String();
     noIcon.iconIndex = 2;

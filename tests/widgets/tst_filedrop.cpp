@@ -24,9 +24,9 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-bool writeLnkFile(const QString &path, const LnkSpec &spec)
+bool writeLnkFile(const QString &path, const LnkContents &contents)
 {
-    const std::vector<uint8_t> bytes = writeLnk(spec);
+    const std::vector<uint8_t> bytes = writeLnk(contents);
     return writeBytes(path,
                       QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }
@@ -113,7 +113,7 @@ void TestFileDrop::initTestCase()
     QVERIFY(writeBytes(temp("viewer.desktop"), "[Desktop Entry]\nType=Application\nName=Viewer\n"
                                                "Exec=env --verbose %f\nPath=/srv/work\nIcon=" +
                                                    temp("picture.png").toUtf8() + "\n"));
-    LnkSpec toSetup;
+    LnkContents toSetup;
     toSetup.localBasePath = temp("setup.exe").toStdU16String();
     toSetup.arguments = u"/quiet";
     QVERIFY(writeLnkFile(temp("Setup Link.lnk"), toSetup));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct LnkSpec
+struct LnkContents
 {
     std::u16string localBasePath; // LinkInfo with a VolumeID and this LocalBasePath, when not empty
     std::u16string commonPathSuffix;
@@ -82,7 +82,7 @@ inline void putEnvironmentBlock(std::vector<uint8_t> &out, uint32_t signature, c
     out.insert(out.end(), wide.begin(), wide.end());
 }
 
-inline std::vector<uint8_t> linkInfo(const LnkSpec &spec)
+inline std::vector<uint8_t> linkInfo(const LnkContents &contents)
 {
     constexpr uint32_t headerSize = 0x24; // with the Unicode offsets
     std::vector<uint8_t> out;
@@ -104,16 +104,16 @@ inline std::vector<uint8_t> linkInfo(const LnkSpec &spec)
     out.push_back(0);
 
     set32(out, 16, uint32_t(out.size()));
-    putAnsi(out, spec.localBasePath);
+    putAnsi(out, contents.localBasePath);
     out.push_back(0);
     set32(out, 24, uint32_t(out.size()));
-    putAnsi(out, spec.commonPathSuffix);
+    putAnsi(out, contents.commonPathSuffix);
     out.push_back(0);
     set32(out, 28, uint32_t(out.size()));
-    putUtf16(out, spec.localBasePath);
+    putUtf16(out, contents.localBasePath);
     put16(out, 0);
     set32(out, 32, uint32_t(out.size()));
-    putUtf16(out, spec.commonPathSuffix);
+    putUtf16(out, contents.commonPathSuffix);
     put16(out, 0);
     set32(out, 0, uint32_t(out.size()));
     return out;
@@ -121,27 +121,27 @@ inline std::vector<uint8_t> linkInfo(const LnkSpec &spec)
 
 } // namespace lnkwriter
 
-inline std::vector<uint8_t> writeLnk(const LnkSpec &spec)
+inline std::vector<uint8_t> writeLnk(const LnkContents &contents)
 {
     using namespace lnkwriter;
     uint32_t flags = 0;
-    if (!spec.localBasePath.empty())
+    if (!contents.localBasePath.empty())
         flags |= 0x2; // HasLinkInfo
-    if (!spec.name.empty())
+    if (!contents.name.empty())
         flags |= 0x4;
-    if (!spec.relativePath.empty())
+    if (!contents.relativePath.empty())
         flags |= 0x8;
-    if (!spec.workingDirectory.empty())
+    if (!contents.workingDirectory.empty())
         flags |= 0x10;
-    if (!spec.arguments.empty())
+    if (!contents.arguments.empty())
         flags |= 0x20;
-    if (!spec.iconLocation.empty())
+    if (!contents.iconLocation.empty())
         flags |= 0x40;
-    if (spec.unicode)
+    if (contents.unicode)
         flags |= 0x80;
-    if (!spec.environmentTarget.empty())
+    if (!contents.environmentTarget.empty())
         flags |= 0x200; // HasExpString
-    if (!spec.iconEnvironment.empty())
+    if (!contents.iconEnvironment.empty())
         flags |= 0x4000; // HasExpIcon
 
     std::vector<uint8_t> out;
@@ -157,32 +157,32 @@ inline std::vector<uint8_t> writeLnk(const LnkSpec &spec)
         put32(out, 0);
     }
     put32(out, 0); // FileSize
-    put32(out, uint32_t(spec.iconIndex));
+    put32(out, uint32_t(contents.iconIndex));
     put32(out, 1); // SW_SHOWNORMAL
     put16(out, 0); // HotKey
     put16(out, 0);
     put32(out, 0);
     put32(out, 0);
 
-    if (!spec.localBasePath.empty()) {
-        const std::vector<uint8_t> info = linkInfo(spec);
+    if (!contents.localBasePath.empty()) {
+        const std::vector<uint8_t> info = linkInfo(contents);
         out.insert(out.end(), info.begin(), info.end());
     }
-    if (!spec.name.empty())
-        putStringData(out, spec.name, spec.unicode);
-    if (!spec.relativePath.empty())
-        putStringData(out, spec.relativePath, spec.unicode);
-    if (!spec.workingDirectory.empty())
-        putStringData(out, spec.workingDirectory, spec.unicode);
-    if (!spec.arguments.empty())
-        putStringData(out, spec.arguments, spec.unicode);
-    if (!spec.iconLocation.empty())
-        putStringData(out, spec.iconLocation, spec.unicode);
+    if (!contents.name.empty())
+        putStringData(out, contents.name, contents.unicode);
+    if (!contents.relativePath.empty())
+        putStringData(out, contents.relativePath, contents.unicode);
+    if (!contents.workingDirectory.empty())
+        putStringData(out, contents.workingDirectory, contents.unicode);
+    if (!contents.arguments.empty())
+        putStringData(out, contents.arguments, contents.unicode);
+    if (!contents.iconLocation.empty())
+        putStringData(out, contents.iconLocation, contents.unicode);
 
-    if (!spec.environmentTarget.empty())
-        putEnvironmentBlock(out, 0xa0000001, spec.environmentTarget);
-    if (!spec.iconEnvironment.empty())
-        putEnvironmentBlock(out, 0xa0000007, spec.iconEnvironment);
+    if (!contents.environmentTarget.empty())
+        putEnvironmentBlock(out, 0xa0000001, contents.environmentTarget);
+    if (!contents.iconEnvironment.empty())
+        putEnvironmentBlock(out, 0xa0000007, contents.iconEnvironment);
     put32(out, 0); // TerminalBlock
     return out;
 }

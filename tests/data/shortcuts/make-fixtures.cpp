@@ -21,27 +21,27 @@ int main(int argc, char **argv)
 
     // What Windows writes for a shortcut to a system program: the expanded path in LinkInfo and the
     // path with its variable in the EnvironmentVariableDataBlock.
-    LnkSpec environment;
+    LnkContents environment;
     environment.localBasePath = u"C:\\Windows\\notepad.exe";
     environment.environmentTarget = u"%SystemRoot%\\notepad.exe";
     environment.workingDirectory = u"%HOMEDRIVE%%HOMEPATH%";
     ok &= save(folder, "environment-target.lnk", writeLnk(environment));
 
-    LnkSpec arguments;
+    LnkContents arguments;
     arguments.localBasePath = u"C:\\Program Files\\T\u00f6\u00f6ls\\app.exe";
     arguments.name = u"Tool with arguments";
     arguments.workingDirectory = u"C:\\Users\\Public\\Work Files";
     arguments.arguments = u"--open \"C:\\My Files\\report.txt\" -v";
     ok &= save(folder, "arguments.lnk", writeLnk(arguments));
 
-    LnkSpec library;
+    LnkContents library;
     library.localBasePath = u"C:\\Tools\\app.exe";
     library.iconLocation = u"C:\\Windows\\System32\\shell32.dll";
     library.iconIndex = 5;
     ok &= save(folder, "icon-library.lnk", writeLnk(library));
 
     // A negative index names an icon by its resource id; the reader takes icon 0 then.
-    LnkSpec negative;
+    LnkContents negative;
     negative.localBasePath = u"C:\\Tools\\app.exe";
     negative.iconLocation = u"%ProgramFiles%\\Tools\\app.exe";
     negative.iconEnvironment = u"%ProgramFiles%\\Tools\\app.exe";
@@ -49,12 +49,12 @@ int main(int argc, char **argv)
     ok &= save(folder, "negative-icon.lnk", writeLnk(negative));
 
     // Only a relative path, as written for shortcuts on removable media.
-    LnkSpec relative;
+    LnkContents relative;
     relative.relativePath = u"..\\icons\\app.exe";
     ok &= save(folder, "relative.lnk", writeLnk(relative));
 
     // StringData in the ANSI code page (IsUnicode clear), as older programs write it.
-    LnkSpec ansi;
+    LnkContents ansi;
     ansi.localBasePath = u"C:\\Caf\u00e9\\menu.exe";
     ansi.workingDirectory = u"C:\\Caf\u00e9";
     ansi.arguments = u"/carte cr\u00e8me";
