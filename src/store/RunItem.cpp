@@ -4,8 +4,18 @@
 #include "shell/extractIcon.h"
 #include "shell/launchFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <utility>
+
+namespace {
+
+// The program stores 32 x 32 icons. An image far larger did not come from it, and decoding it could
+// take hundreds of megabytes for each item on screen, so it is refused by the size its header gives.
+constexpr int MaxStoredIconSide = 1024;
+
+} // namespace
 
 bool RunItem::run()
 {
@@ -29,7 +39,13 @@ void RunItem::updateIcon()
 
 void RunItem::decodeIcon() const
 {
-    const QByteArray data = std::exchange(m_encodedIcon, QByteArray());
+    QBuffer buffer;
+    buffer.setData(std::exchange(m_encodedIcon, QByteArray()));
+    buffer.open(QIODevice::ReadOnly);
     m_icon = QPixmap();
-    m_icon.loadFromData(data);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxStoredIconSide || size.height() > MaxStoredIconSide)
+        return;
+    m_icon = QPixmap::fromImageReader(&reader);
 }

@@ -42,7 +42,8 @@ public:
     }
     // The icon as an image file's bytes (as the catalogue stores it), decoded on first use: a catalogue
     // of thousands of items shows only a few of them at a time, and a decoded icon takes several times
-    // the room of its file. Bytes that decode to nothing give the null icon.
+    // the room of its file. Bytes that decode to nothing, or to an image far larger than an icon, give
+    // the null icon.
     void setEncodedIcon(const QByteArray &data)
     {
         m_icon = QPixmap();

@@ -56,6 +56,8 @@ private slots:
     void runRefusesMissingFiles();
     void updateIconClearsForEmptyLocation();
     void encodedIconDecodedOnFirstUse();
+    void encodedIconFarLargerThanAnIcon_data();
+    void encodedIconFarLargerThanAnIcon();
 };
 
 void TestRecords::runItemDefaults()
@@ -287,6 +289,34 @@ void TestRecords::encodedIconDecodedOnFirstUse()
     item.setEncodedIcon(png);
     item.updateIcon(); // empty location
     QVERIFY(item.icon().isNull());
+}
+
+void TestRecords::encodedIconFarLargerThanAnIcon_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("decoded");
+    QTest::addRow("largest kept") << QSize(1024, 1024) << true;
+    QTest::addRow("too wide") << QSize(4096, 1) << false;
+    QTest::addRow("too high") << QSize(1, 4096) << false;
+}
+
+// A catalogue's icon bytes are refused by the size their header gives, before anything is decoded.
+void TestRecords::encodedIconFarLargerThanAnIcon()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, decoded);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(image.save(&buffer, "PNG"));
+
+    RunItem item;
+    item.setEncodedIcon(png);
+    QCOMPARE(item.icon().isNull(), !decoded);
+    if (decoded)
+        QCOMPARE(item.icon().size(), size);
 }
 
 QTEST_MAIN(TestRecords)
