@@ -3,6 +3,7 @@
 #include "app/SingleApplication.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
+#include "shell/readRegularFile.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
@@ -11,7 +12,6 @@
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
 
-#include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSessionManager>
@@ -19,6 +19,9 @@
 #include <QTimer>
 
 namespace {
+
+// A style sheet is a few kilobytes of text; the file is read whole at start-up.
+constexpr qint64 maxStyleSheetBytes = 1024 * 1024;
 
 const QString settingsFileName()
 {
@@ -107,10 +110,9 @@ void Application::connectSignals()
 
 void Application::applyStyleSheet()
 {
-    QFile file(QStringLiteral("style.qss"));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readRegularFile(QStringLiteral("style.qss"), maxStyleSheetBytes, &bytes))
         return;
-    QByteArray bytes = file.readAll();
     // The sheet is Latin-1 text that ends at the first zero byte, if there is one.
     const qsizetype end = bytes.indexOf('\0');
     if (end >= 0)

@@ -3,6 +3,7 @@
 #include "shell/DesktopEntry.h"
 #include "shell/LnkFile.h"
 #include "shell/extractIcon.h"
+#include "shell/readRegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,18 +30,6 @@ Kind kindByName(const QFileInfo &info)
     if (suffix.compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
         return Kind::Desktop;
     return Kind::None;
-}
-
-// Only regular files are opened: a FIFO or a device behind a shortcut's name would block or never end.
-bool readRegularFile(const QString &path, qint64 maximumSize, QByteArray *bytes)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumSize)
-        return false;
-    *bytes = file.read(maximumSize + 1);
-    return bytes->size() <= maximumSize;
 }
 
 bool isSymlinkLoop(const QString &path)

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -188,6 +189,7 @@ private slots:
     void restoreSettings();
     void styleSheet_data();
     void styleSheet();
+    void styleSheetThatIsAPipe();
     void quitSequence();
 
 private:
@@ -811,6 +813,7 @@ void ApplicationTest::styleSheet_data()
         << "QMainWindow { color: green; }";
     QTest::addRow("empty file") << QByteArray("") << "";
     QTest::addRow("no file keeps the sheet") << QByteArray() << "kept";
+    QTest::addRow("a file over 1 MiB keeps the sheet") << QByteArray(1024 * 1024 + 1, ' ') << "kept";
 }
 
 void ApplicationTest::styleSheet()
@@ -826,6 +829,18 @@ void ApplicationTest::styleSheet()
     }
     m_app->applyStyleSheet();
     QCOMPARE(m_app->mainWindow->styleSheet(), expected);
+    m_app->mainWindow->setStyleSheet(QString());
+    QFile::remove("style.qss");
+}
+
+// Nothing writes to the pipe: opening it for reading would wait for a writer for ever.
+void ApplicationTest::styleSheetThatIsAPipe()
+{
+    m_app->mainWindow->setStyleSheet("kept");
+    QFile::remove("style.qss");
+    QCOMPARE(::mkfifo("style.qss", 0600), 0);
+    m_app->applyStyleSheet();
+    QCOMPARE(m_app->mainWindow->styleSheet(), QString("kept"));
     m_app->mainWindow->setStyleSheet(QString());
     QFile::remove("style.qss");
 }
