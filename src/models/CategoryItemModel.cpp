@@ -28,9 +28,9 @@ CategoryItemModel::~CategoryItemModel()
 
 QModelIndex CategoryItemModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (row < 0 || row >= m_categories.count())
+    if (!hasIndex(row, column, parent))
         return QModelIndex();
-    if (parent.isValid() && parent.internalId() == TopLevelId)
+    if (parent.isValid())
         return createIndex(row, column, quintptr(parent.row()));
     return createIndex(row, column, TopLevelId);
 }

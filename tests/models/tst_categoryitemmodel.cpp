@@ -192,6 +192,11 @@ void TestCategoryItemModel::indexScheme()
         QCOMPARE(grid.internalId(), quintptr(row));
         QCOMPARE(m->parent(grid), category);
         QCOMPARE(m->rowCount(grid), 0);
+        // Only the rows and the column that exist have indexes.
+        QVERIFY(!m->index(1, 0, category).isValid());
+        QVERIFY(!m->index(0, 1, category).isValid());
+        QVERIFY(!m->index(0, 0, grid).isValid());
+        QVERIFY(!m->index(row, 1).isValid());
         QCOMPARE(m->indexOfWidget(tree.grid(row)), grid);
         QCOMPARE(category.data(Qt::UserRole), QVariant(101 + row));
         QCOMPARE(category.data(Qt::DisplayRole).toString(), QStringLiteral("Category %1").arg(101 + row));
