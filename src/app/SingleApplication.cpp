@@ -32,7 +32,7 @@ QString identityKey()
     identity += '\0';
     identity += QByteArray::number(currentUserId());
     identity += '\0';
-    identity += qgetenv("XDG_SESSION_ID");
+    identity += currentSessionId();
     const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("pexo-") + QString::fromLatin1(hash);
 }

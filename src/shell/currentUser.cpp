@@ -6,3 +6,9 @@ quint64 currentUserId()
 {
     return static_cast<quint64>(::getuid());
 }
+
+QByteArray currentSessionId()
+{
+    // Set at login (by pam_systemd) for every process of the session.
+    return qgetenv("XDG_SESSION_ID");
+}
