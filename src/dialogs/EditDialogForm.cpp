@@ -53,15 +53,10 @@ void EditDialog::setupUi(QDialog *dialog)
 
     label_2 = addLabel(dialog, gridLayout, "label_2", 1);
     linePath = addLineEdit(dialog, gridLayout, "linePath", 1);
-    btnSelectPath = new QPushButton(dialog);
-    btnSelectPath->setObjectName(QStringLiteral("btnSelectPath"));
+    btnSelectPath = addBrowseButton(dialog, gridLayout, "btnSelectPath", 1);
     QSizePolicy fixedPolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    fixedPolicy.setHorizontalStretch(0);
-    fixedPolicy.setVerticalStretch(0);
     fixedPolicy.setHeightForWidth(btnSelectPath->sizePolicy().hasHeightForWidth());
     btnSelectPath->setSizePolicy(fixedPolicy);
-    btnSelectPath->setMaximumSize(QSize(30, 23));
-    gridLayout->addWidget(btnSelectPath, 1, 2, 1, 1);
 
     label_3 = addLabel(dialog, gridLayout, "label_3", 2);
     lineArguments = addLineEdit(dialog, gridLayout, "lineArguments", 2);
