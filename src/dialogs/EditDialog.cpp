@@ -12,7 +12,8 @@ namespace {
 
 // The separator between icon file and index. A drive letter's colon ("C:") is never one. A Linux
 // path may hold colons of its own, so the last colon separates, as when the run item reads its
-// icon; a path without colons in it (every Windows path) has only the one colon anyway.
+// icon; a path without colons in it (every Windows path) has only the one colon anyway. Unlike the
+// run item, the picker also cuts the file name there when no index follows.
 qsizetype iconIndexSeparator(const QString &location)
 {
     const qsizetype colon = location.lastIndexOf(QLatin1Char(':'));

@@ -16,8 +16,8 @@ void fillFromShortcut(RunItem *item, const QString &path)
     item->setFilePath(reader.path());
     item->setArguments(reader.arguments());
     item->setWorkingDirectory(reader.workingDirectory());
-    // The icon first: taking it settles the icon location to "file:index", or empties it when the
-    // named file holds no icon.
+    // The icon first: taking it settles the icon location to "file:index"; when no icon was found it
+    // stays the file the shortcut names (without an index), or empty when it names none.
     item->setIcon(reader.icon());
     item->setIconPath(reader.iconLocation());
 }
