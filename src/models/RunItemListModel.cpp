@@ -154,6 +154,7 @@ QMimeData *RunItemListModel::mimeData(const QModelIndexList &indexes) const
     }
     auto *mime = new QMimeData;
     mime->setData(RunItemMimePayload::mimeType(), RunItemMimePayload::encode(records));
+    mime->setData(RunItemMimePayload::originMimeType(), RunItemMimePayload::processOrigin());
     return mime;
 }
 
@@ -165,6 +166,9 @@ bool RunItemListModel::dropMimeData(const QMimeData *data, Qt::DropAction action
     if (action == Qt::IgnoreAction)
         return true;
     if (column > 0)
+        return false;
+    // Ids and rows of another running copy's catalogue would name unrelated items here.
+    if (!RunItemMimePayload::comesFromThisProcess(data))
         return false;
     if (!m_category)
         return true;

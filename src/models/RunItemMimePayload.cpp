@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QMetaType>
+#include <QMimeData>
+#include <QUuid>
 #include <QVariant>
 
 Q_LOGGING_CATEGORY(lcRunItemPayload, "pexo.models.payload")
@@ -32,6 +34,23 @@ bool readIntVariant(QDataStream &stream, int *value)
 }
 
 } // namespace
+
+const QString &originMimeType()
+{
+    static const QString type = QStringLiteral("application/x-pexo-runitem-origin");
+    return type;
+}
+
+const QByteArray &processOrigin()
+{
+    static const QByteArray origin = QUuid::createUuid().toRfc4122();
+    return origin;
+}
+
+bool comesFromThisProcess(const QMimeData *data)
+{
+    return data && (!data->hasFormat(originMimeType()) || data->data(originMimeType()) == processOrigin());
+}
 
 const QString &mimeType()
 {

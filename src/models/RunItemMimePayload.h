@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QMimeData;
+
 // The private drag payload of run-item icons: a QDataStream (pinned to the Qt 4.6 format) of records
 // written back to back, each a QList<QVariant> of three ints (category id, run-item id, row). With that
 // stream format a record is 31 bytes.
@@ -27,6 +29,15 @@ struct Record
 const QString &mimeType();
 // The one-element list that the run-item models offer and accept.
 const QStringList &mimeTypes();
+
+// A second format beside the payload that names the process whose grid started the drag. Ids and rows
+// only mean something in the catalogue they came from: a drag offered by another running Pexo (a copy
+// in another folder has a catalogue of its own) must not move items here.
+const QString &originMimeType();
+// This process's origin mark, random and fixed for the life of the process.
+const QByteArray &processOrigin();
+// False when the data names another process as its origin; data without a mark is not refused.
+bool comesFromThisProcess(const QMimeData *data);
 
 QByteArray encode(const QList<Record> &records);
 

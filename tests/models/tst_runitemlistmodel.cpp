@@ -104,6 +104,7 @@ private slots:
     void dropReorders();
     void dropRefusals();
     void dropHandsOtherCategoriesOn();
+    void dropFromAnotherProcessIsRefused();
     void dropOfHostilePayloadChangesNothing();
     void detachedModelIsEmpty();
 };
@@ -301,7 +302,10 @@ void TestRunItemListModel::mimeData()
     f.category.runItemAt(2)->setId(15);
 
     std::unique_ptr<QMimeData> one(f.model->mimeData({f.model->index(2, 0)}));
-    QCOMPARE(one->formats(), QStringList{RunItemMimePayload::mimeType()});
+    QCOMPARE(one->formats(),
+             QStringList({RunItemMimePayload::mimeType(), RunItemMimePayload::originMimeType()}));
+    QCOMPARE(one->data(RunItemMimePayload::originMimeType()), RunItemMimePayload::processOrigin());
+    QCOMPARE(RunItemMimePayload::processOrigin().size(), 16);
     QCOMPARE(one->data(RunItemMimePayload::mimeType()), RunItemMimePayload::encode({{7, 15, 2}}));
     QCOMPARE(one->data(RunItemMimePayload::mimeType()).size(), 31);
 
@@ -408,6 +412,33 @@ void TestRunItemListModel::dropHandsOtherCategoriesOn()
     std::unique_ptr<QMimeData> single(payload({{9, 31, 0}}));
     QVERIFY(f.model->dropMimeData(single.get(), Qt::MoveAction, -1, -1, f.model->index(2, 0)));
     QCOMPARE(handedOn.at(0), (QList<QVariant>{9, 31, 7, 2}));
+}
+
+void TestRunItemListModel::dropFromAnotherProcessIsRefused()
+{
+    // Another running copy has a catalogue of its own: its ids and rows must not move items here.
+    Fixture f({"A", "B", "C"});
+    QSignalSpy positionsChanged(&f.category, &Category::runItemPositionChanged);
+    QSignalSpy handedOn(f.model.get(), &RunItemListModel::runItemDroppedOnCategory);
+    QByteArray otherOrigin = RunItemMimePayload::processOrigin();
+    otherOrigin[0] = char(otherOrigin.at(0) ^ 0x55);
+
+    std::unique_ptr<QMimeData> sameCategory(f.model->mimeData({f.model->index(0, 0)}));
+    sameCategory->setData(RunItemMimePayload::originMimeType(), otherOrigin);
+    QVERIFY(!f.model->dropMimeData(sameCategory.get(), Qt::MoveAction, -1, -1, f.model->index(2, 0)));
+
+    std::unique_ptr<QMimeData> otherCategory(payload({{9, 31, 0}}));
+    otherCategory->setData(RunItemMimePayload::originMimeType(), otherOrigin);
+    QVERIFY(!f.model->dropMimeData(otherCategory.get(), Qt::MoveAction, -1, -1, QModelIndex()));
+
+    QCOMPARE(f.names(), QStringList({"A", "B", "C"}));
+    QCOMPARE(positionsChanged.count(), 0);
+    QCOMPARE(handedOn.count(), 0);
+
+    // The mark of this process, or none at all, is accepted.
+    std::unique_ptr<QMimeData> own(f.model->mimeData({f.model->index(0, 0)}));
+    QVERIFY(f.model->dropMimeData(own.get(), Qt::MoveAction, -1, -1, f.model->index(2, 0)));
+    QCOMPARE(f.names(), QStringList({"B", "C", "A"}));
 }
 
 void TestRunItemListModel::dropOfHostilePayloadChangesNothing()
