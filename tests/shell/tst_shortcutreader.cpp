@@ -1,4 +1,4 @@
-#include "../data/shortcuts/LnkWriter.h"
+#include "../support/LnkFile.h"
 #include "shell/DesktopEntry.h"
 #include "shell/ShortcutReader.h"
 
@@ -18,19 +18,6 @@ const QString Fixtures = QStringLiteral(PEXO_TEST_DATA_DIR "/shortcuts");
 QString fixture(const QString &name)
 {
     return Fixtures + QLatin1Char('/') + name;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-bool writeLnkFile(const QString &path, const LnkContents &contents)
-{
-    const std::vector<uint8_t> bytes = writeLnk(contents);
-    return writeBytes(path,
-                      QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }
 
 // The colour in the middle of an icon; the icon fixtures are single-colour squares.

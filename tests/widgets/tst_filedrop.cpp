@@ -1,5 +1,5 @@
 // Files dropped from outside onto the category tree of the main window: one new run item per URL.
-#include "../data/shortcuts/LnkWriter.h"
+#include "../support/LnkFile.h"
 #include "../support/CategoryTree.h"
 #include "shell/extractIcon.h"
 #include "widgets/MainWindow.h"
@@ -17,19 +17,6 @@ namespace {
 
 const QString IconFixtures = QStringLiteral(PEXO_TEST_DATA_DIR "/icons/");
 const QString ShortcutFixtures = QStringLiteral(PEXO_TEST_DATA_DIR "/shortcuts/");
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-bool writeLnkFile(const QString &path, const LnkContents &contents)
-{
-    const std::vector<uint8_t> bytes = writeLnk(contents);
-    return writeBytes(path,
-                      QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
-}
 
 // What the tree announced: each item with the category id it came with. The test owns the items.
 struct Dropped
