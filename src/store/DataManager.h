@@ -1,10 +1,10 @@
 #pragma once
 
+#include "store/CatalogueRecords.h"
+
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
-
-#include "store/CatalogueRecords.h"
 
 class Category;
 class QSqlError;
