@@ -2,10 +2,11 @@
 //
 // The start-up backup of the catalogue against the store's own part of a start, side by side in each
 // round on the same file: opening the catalogue (DataManager) and loading it (loadCategories), then
-// the day's backup taken from the open catalogue as the program takes it (CatalogueBackup through
-// SQLite's online backup into a new file, synced and renamed), and, for scale, the first write after
-// it (adding one category). Without a folder, 10,000 run items with icons in 100 categories are
-// generated into a temporary one.
+// the day's backup taken from the open catalogue (CatalogueBackup through SQLite's online backup into
+// a new file, synced and renamed) at once, and, for scale, the first write after it (adding one
+// category); then the same backup in slices of 256 pages as the running program takes it, with the
+// longest slice, which is the longest the window waits. Without a folder, 10,000 run items with
+// icons in 100 categories are generated into a temporary one.
 
 #include "catalogue_generator.h"
 #include "store/CatalogueBackup.h"
@@ -78,6 +79,9 @@ int main(int argc, char *argv[])
     std::vector<double> openLoad;
     std::vector<double> backup;
     std::vector<double> firstWrite;
+    std::vector<double> sliced;
+    std::vector<double> longestSlice;
+    int slices = 0;
     const CatalogueBackup backups("Pexo.sqlite");
     for (int run = -1; run < runs; ++run) { // run -1 warms the page cache
         QDir(backups.folder()).removeRecursively();
@@ -101,10 +105,30 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "bench_backup: the backup failed\n");
             return 1;
         }
+
+        QDir(backups.folder()).removeRecursively();
+        DataManager again;
+        double longest = 0;
+        int count = 0;
+        QElapsedTimer total;
+        total.start();
+        for (bool more = true; more; ++count) {
+            timer.restart();
+            more = again.continuePendingBackup(256);
+            longest = std::max(longest, elapsedMs(timer));
+        }
+        const double slicedMs = elapsedMs(total);
+        if (backups.files().size() != 1) {
+            std::fprintf(stderr, "bench_backup: the backup in slices failed\n");
+            return 1;
+        }
         if (run >= 0) {
             openLoad.push_back(openLoadMs);
             backup.push_back(backupMs);
             firstWrite.push_back(writeMs);
+            sliced.push_back(slicedMs);
+            longestSlice.push_back(longest);
+            slices = count;
         }
     }
 
@@ -114,6 +138,9 @@ int main(int argc, char *argv[])
     std::printf("%-44s %10.2f %10.2f\n", "day's backup (online backup, sync, rename)", best(backup), median(backup));
     std::printf("%-44s %10.2f %10.2f\n", "first write after it (add a category)", best(firstWrite),
                 median(firstWrite));
+    std::printf("%-44s %10.2f %10.2f\n", "day's backup in slices of 256 pages, total", best(sliced), median(sliced));
+    std::printf("%-44s %10.2f %10.2f  (%d slices)\n", "  longest slice", best(longestSlice), median(longestSlice),
+                slices);
     std::printf("backup / (open + load): median %.2f\n", median(backup) / median(openLoad));
     return 0;
 }

@@ -27,9 +27,11 @@ namespace {
 // A style sheet is a few kilobytes of text; the file is read whole at start-up.
 constexpr qint64 maxStyleSheetBytes = 1024 * 1024;
 
-// The day's backup of the catalogue is taken once the window is up, off the way to it; a change made
-// before then takes it first (DataManager::beginTransaction).
+// The day's backup of the catalogue is taken once the window is up, off the way to it, in slices of
+// pages between events so that the window keeps answering; a change made before it is complete
+// completes it first (DataManager::beginTransaction).
 constexpr int backupDelayMs = 1000;
+constexpr int backupPagesPerSlice = 256;
 
 // How long a message about a change that was not saved, or about an export or import, stays.
 constexpr int messageTimeoutMs = 15000;
@@ -84,7 +86,13 @@ void Application::init()
     showCatalogueAccess();
     mainWindow->showNormal();
     mainWindow->activateWindow();
-    QTimer::singleShot(backupDelayMs, dataManager, [this]() { dataManager->takePendingBackup(); });
+    QTimer::singleShot(backupDelayMs, dataManager, [this]() { continueBackup(); });
+}
+
+void Application::continueBackup()
+{
+    if (dataManager->continuePendingBackup(backupPagesPerSlice))
+        QTimer::singleShot(0, dataManager, [this]() { continueBackup(); });
 }
 
 void Application::showCatalogueAccess()

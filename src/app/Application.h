@@ -57,6 +57,7 @@ private:
     void applyStyleSheet();
     void restoreSettings();
     void showCatalogueAccess();
+    void continueBackup();
 
     MainWindow *mainWindow = nullptr;
     DataManager *dataManager = nullptr;

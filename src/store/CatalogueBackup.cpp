@@ -65,61 +65,35 @@ QStringList CatalogueBackup::files() const
 
 bool CatalogueBackup::takeDaily(sqlite3 *source, const QDate &today, QString *error) const
 {
+    const std::unique_ptr<OnlineCopy> copy = startDaily(source, today);
+    if (!copy || copy->finish() == OnlineCopy::State::Done)
+        return true;
+    *error = copy->error();
+    return false;
+}
+
+std::unique_ptr<OnlineCopy> CatalogueBackup::startDaily(sqlite3 *source, const QDate &today) const
+{
     const QString target = fileFor(today);
     // The first start of the day keeps the catalogue as the day found it; later starts add nothing.
     if (QFileInfo::exists(target)) {
         removeOldFiles();
-        return true;
-    }
-    if (!QDir().mkpath(m_folder)) {
-        *error = QStringLiteral("cannot create the folder %1").arg(m_folder);
-        return false;
+        return nullptr;
     }
     const QString partial = QDir(m_folder).filePath(QLatin1Char('.') + QFileInfo(target).fileName() +
                                                      QLatin1String(".part"));
+    QDir().mkpath(m_folder);
     QFile::remove(partial); // left by a copy that was cut short
-    if (!copyDatabase(source, partial, error)) {
-        QFile::remove(partial);
-        return false;
-    }
-    if (!QFile::rename(partial, target)) {
-        *error = QStringLiteral("cannot rename %1 to %2").arg(partial, target);
-        QFile::remove(partial);
-        return false;
-    }
-    syncFolder(m_folder);
-    removeOldFiles();
-    return true;
+    return std::unique_ptr<OnlineCopy>(new OnlineCopy(source, partial, target, this));
 }
 
 bool CatalogueBackup::copyDatabase(sqlite3 *source, const QString &target, QString *error)
 {
-    if (!source) {
-        *error = QStringLiteral("the catalogue is not open");
-        return false;
-    }
-    sqlite3 *destination = nullptr;
-    int result = sqlite3_open_v2(QFile::encodeName(target).constData(), &destination,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
-    if (result == SQLITE_OK) {
-        sqlite3_backup *backup = sqlite3_backup_init(destination, "main", source, "main");
-        if (!backup) {
-            result = sqlite3_errcode(destination);
-        } else {
-            // One step copies every page while the source stays locked, so the copy is one consistent state.
-            result = sqlite3_backup_step(backup, -1);
-            const int finished = sqlite3_backup_finish(backup);
-            if (result == SQLITE_DONE)
-                result = finished;
-        }
-    }
-    if (result != SQLITE_OK && error)
-        *error = QStringLiteral("cannot copy the catalogue to %1: %2").arg(target, sqliteMessage(destination, result));
-    if (sqlite3_close(destination) != SQLITE_OK && result == SQLITE_OK) {
-        *error = QStringLiteral("cannot close %1").arg(target);
-        result = SQLITE_ERROR;
-    }
-    return result == SQLITE_OK;
+    OnlineCopy copy(source, target, QString(), nullptr);
+    if (copy.finish() == OnlineCopy::State::Done)
+        return true;
+    *error = copy.error();
+    return false;
 }
 
 void CatalogueBackup::removeOldFiles() const
@@ -127,4 +101,86 @@ void CatalogueBackup::removeOldFiles() const
     const QStringList present = files();
     for (qsizetype i = DaysKept; i < present.size(); ++i)
         QFile::remove(present.at(i));
+}
+
+OnlineCopy::OnlineCopy(sqlite3 *source, const QString &file, const QString &finalName,
+                       const CatalogueBackup *backups)
+    : m_file(file), m_finalName(finalName),
+      m_backups(backups ? std::make_unique<CatalogueBackup>(*backups) : nullptr)
+{
+    if (!source) {
+        m_state = State::Failed;
+        m_error = QStringLiteral("the catalogue is not open");
+        return;
+    }
+    int result = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_destination,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+    if (result == SQLITE_OK) {
+        m_backup = sqlite3_backup_init(m_destination, "main", source, "main");
+        if (!m_backup)
+            result = sqlite3_errcode(m_destination);
+    }
+    if (result != SQLITE_OK)
+        fail(result);
+}
+
+OnlineCopy::~OnlineCopy()
+{
+    if (m_state == State::Copying) {
+        close();
+        QFile::remove(m_file);
+    }
+}
+
+OnlineCopy::State OnlineCopy::step(int pages)
+{
+    if (m_state != State::Copying)
+        return m_state;
+    const int result = sqlite3_backup_step(m_backup, pages);
+    if (result == SQLITE_OK)
+        return m_state; // more pages to go
+    if (result != SQLITE_DONE) {
+        fail(result);
+        return m_state;
+    }
+    const int finished = sqlite3_backup_finish(m_backup);
+    m_backup = nullptr;
+    if (finished != SQLITE_OK) {
+        fail(finished);
+        return m_state;
+    }
+    close();
+    if (!m_finalName.isEmpty()) {
+        if (!QFile::rename(m_file, m_finalName)) {
+            m_state = State::Failed;
+            m_error = QStringLiteral("cannot rename %1 to %2").arg(m_file, m_finalName);
+            QFile::remove(m_file);
+            return m_state;
+        }
+        syncFolder(QFileInfo(m_finalName).absolutePath());
+    }
+    if (m_backups)
+        m_backups->removeOldFiles();
+    m_state = State::Done;
+    return m_state;
+}
+
+void OnlineCopy::fail(int result)
+{
+    m_state = State::Failed;
+    m_error = QStringLiteral("cannot copy the catalogue to %1: %2").arg(m_file, sqliteMessage(m_destination, result));
+    close();
+    QFile::remove(m_file);
+}
+
+void OnlineCopy::close()
+{
+    if (m_backup) {
+        sqlite3_backup_finish(m_backup);
+        m_backup = nullptr;
+    }
+    if (m_destination) {
+        sqlite3_close(m_destination);
+        m_destination = nullptr;
+    }
 }

@@ -161,6 +161,7 @@ DataManager::DataManager(QObject *parent) : QObject(parent)
 
 DataManager::~DataManager()
 {
+    m_backup.reset(); // an unfinished copy reads from the connection that is about to close
     // Closing gives the exclusive lock on the file back and folds the write-ahead log into it; removing
     // the registration lets the next DataManager of this process take the default connection cleanly.
     const QString connectionName = m_database.connectionName();
@@ -343,15 +344,29 @@ sqlite3 *DataManager::handle() const
 
 bool DataManager::takePendingBackup()
 {
+    return !continuePendingBackup(-1) && m_backupError.isEmpty();
+}
+
+bool DataManager::continuePendingBackup(int pages)
+{
     if (!m_backupPending)
-        return true;
-    m_backupPending = false;
-    QString error;
-    if (!CatalogueBackup(fileName()).takeDaily(handle(), QDate::currentDate(), &error)) {
-        qCWarning(lcStore).noquote() << "No backup of the catalogue was made:" << error;
         return false;
+    if (!m_backup) {
+        m_backup = CatalogueBackup(fileName()).startDaily(handle(), QDate::currentDate());
+        if (!m_backup) {
+            m_backupPending = false; // the day has its copy
+            return false;
+        }
     }
-    return true;
+    if (m_backup->step(pages) == OnlineCopy::State::Copying)
+        return true;
+    if (m_backup->state() == OnlineCopy::State::Failed) {
+        m_backupError = m_backup->error();
+        qCWarning(lcStore).noquote() << "No backup of the catalogue was made:" << m_backupError;
+    }
+    m_backup.reset();
+    m_backupPending = false;
+    return false;
 }
 
 bool DataManager::checkWritable()

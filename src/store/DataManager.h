@@ -5,8 +5,10 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <memory>
 
 class Category;
+class OnlineCopy;
 class QSqlError;
 class QSqlQuery;
 class RunItem;
@@ -37,10 +39,13 @@ public:
     // The catalogue file, as the program opened it.
     static QString fileName();
 
-    // Takes the day's backup of the catalogue (CatalogueBackup) if one is still due from this start;
-    // every write takes it first, so it always holds the catalogue as this start found it. False when
-    // the backup was due and failed.
+    // Takes the day's backup of the catalogue (CatalogueBackup) if one is still due from this start,
+    // or completes it if it is under way; every write takes it first, so it always holds the catalogue
+    // as this start found it. False when the backup was due and failed.
     bool takePendingBackup();
+    // Goes on with the backup due from this start by up to `pages` pages, so that it can be taken in
+    // slices between events; true while there is more to copy.
+    bool continuePendingBackup(int pages);
     bool isBackupPending() const { return m_backupPending; }
 
     QList<Category *> loadCategories();
@@ -91,4 +96,6 @@ private:
     Access m_access = Access::Unavailable;
     QString m_accessProblem;
     bool m_backupPending = false;
+    std::unique_ptr<OnlineCopy> m_backup; // the backup under way, if it is taken in slices
+    QString m_backupError;
 };

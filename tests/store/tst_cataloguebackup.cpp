@@ -209,6 +209,8 @@ void TestCatalogueBackup::takenBeforeTheFirstWrite_data()
     QTest::addRow("move items") << "positions";
     QTest::addRow("compact at quit") << "vacuum";
     QTest::addRow("no write: taken when asked") << "none";
+    QTest::addRow("no write: taken in slices") << "slices";
+    QTest::addRow("a write while the slices are under way") << "slices then category";
 }
 
 void TestCatalogueBackup::takenBeforeTheFirstWrite()
@@ -228,7 +230,17 @@ void TestCatalogueBackup::takenBeforeTheFirstWrite()
     QVERIFY(store.isBackupPending());
     QList<Category *> categories = store.loadCategories();
     QVERIFY(backups.files().isEmpty()); // reading takes none
-    if (firstWrite == "category") {
+    if (firstWrite.startsWith("slices")) {
+        QVERIFY(store.continuePendingBackup(1)); // one page of several
+        QVERIFY(backups.files().isEmpty());      // not under its name before it is complete
+        QVERIFY(!QDir(backups.folder()).entryList({".Pexo-*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+        if (firstWrite == "slices") {
+            while (store.continuePendingBackup(1)) {
+            }
+        } else {
+            delete store.addCategory(1, "After");
+        }
+    } else if (firstWrite == "category") {
         delete store.addCategory(1, "After");
     } else if (firstWrite == "positions") {
         categories.first()->moveRunItem(0, 4);
@@ -241,10 +253,12 @@ void TestCatalogueBackup::takenBeforeTheFirstWrite()
     qDeleteAll(categories);
     QVERIFY(!store.isBackupPending());
     QCOMPARE(backups.files(), QStringList{backups.fileFor(QDate::currentDate())});
+    // Nothing but the day's file is left in the folder.
+    QCOMPARE(QDir(backups.folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     BackupFile backup(backups.files().first());
     QCOMPARE(backup.integrity(), QString("ok"));
     QCOMPARE(backup.rows(), before);
-    if (firstWrite != "none" && firstWrite != "vacuum")
+    if (firstWrite.contains("category") || firstWrite == "positions")
         QVERIFY(dump(QLatin1String(QSqlDatabase::defaultConnection)) != before);
 }
 
