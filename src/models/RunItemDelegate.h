@@ -6,8 +6,10 @@
 class CategoryItemModel;
 class RunItemListWidget;
 
-// The category tree's delegate: hands out each category's existing icon grid as the persistent editor
-// of the category's child row and tells the tree whenever that grid's height may have changed.
+// The category tree's delegate: hands out each category's icon grid as the persistent editor of the
+// category's child row and tells the tree whenever that grid's height may have changed. A grid row
+// whose grid does not exist (yet) is as high as its grid would be, so that the tree can lay out and
+// scroll the whole catalogue while only the grids in sight exist.
 class RunItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -18,11 +20,16 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    // A grid the tree lets go of while its row lives on returns to the category model, which deletes it;
+    // the row gets a new grid when it is shown again.
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 public slots:
     void updateSize(RunItemListWidget *widget, const QSize &size);
 
 private:
+    void relay(const QModelIndex &index);
     void relayDeferred();
 
     CategoryItemModel *m_model;

@@ -36,14 +36,18 @@ QSize RunItemListWidget::sizeHint() const
         return QAbstractScrollArea::sizeHint();
     const int width = parent->width();
     const int count = model() ? model()->rowCount(QModelIndex()) : 0;
-    const QSize grid = gridSize();
     // Measured against the parent, not against this widget, so that the tree's row height and the
     // grid's height settle after one pass.
+    return QSize(width, heightFor(count, width, gridSize()));
+}
+
+int RunItemListWidget::heightFor(int count, int width, QSize grid)
+{
     int rows = 1;
     const int divisor = width - 4;
     if (divisor > 0)
         rows = std::max(1, int(std::ceil(double(count) * grid.width() / divisor)));
-    return QSize(width, rows * grid.height() + 4);
+    return rows * grid.height() + 4;
 }
 
 void RunItemListWidget::setModel(QAbstractItemModel *model)
