@@ -49,6 +49,7 @@ QSize RunItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     if (!view)
         return QStyledItemDelegate::sizeHint(option, index);
     const int width = view->viewport()->width();
+    m_measuredWidth = width;
     return {width, RunItemListWidget::heightFor(m_model->visibleItemCount(category.row()), width)};
 }
 

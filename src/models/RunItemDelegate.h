@@ -24,6 +24,9 @@ public:
     // the row gets a new grid when it is shown again.
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The viewport width that rows without a grid were last measured against (-1: none yet). When the
+    // viewport's width has changed since, the tree must lay out again for those rows to follow.
+    int measuredWidth() const { return m_measuredWidth; }
 
 public slots:
     void updateSize(RunItemListWidget *widget, const QSize &size);
@@ -38,4 +41,5 @@ private:
     // the rest of that pass collapses into one relay at its end.
     bool m_relayedThisPass = false;
     QPersistentModelIndex m_deferred;
+    mutable int m_measuredWidth = -1;
 };

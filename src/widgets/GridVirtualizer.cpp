@@ -1,6 +1,7 @@
 #include "widgets/GridVirtualizer.h"
 
 #include "models/CategoryItemModel.h"
+#include "models/RunItemDelegate.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -24,14 +25,11 @@ void GridVirtualizer::sync()
         return;
     }
     const QScopedValueRollback<bool> guard(m_syncing, true);
-    const int viewportWidth = m_tree->viewport()->width();
-    if (viewportWidth != m_laidOutWidth) {
-        // Rows without a grid are measured against the viewport's width; only the grids hear of a new
-        // width by themselves.
-        if (m_laidOutWidth >= 0)
-            m_tree->scheduleDelayedItemsLayout();
-        m_laidOutWidth = viewportWidth;
-    }
+    // Rows without a grid are measured against the viewport's width; only the grids hear of a new width
+    // by themselves.
+    const auto *delegate = qobject_cast<const RunItemDelegate *>(m_tree->itemDelegate());
+    if (delegate && delegate->measuredWidth() >= 0 && delegate->measuredWidth() != m_tree->viewport()->width())
+        m_tree->scheduleDelayedItemsLayout();
     const int viewportHeight = m_tree->viewport()->height();
     for (int round = 0; round < 4; ++round) {
         m_syncAgain = false;
@@ -52,10 +50,14 @@ void GridVirtualizer::openGridsNearView(int viewportHeight)
             continue;
         // A new grid is announced through categoryAdded, on which the tree opens it; a grid that someone
         // else made before is opened here.
-        if (!m_model->gridAt(row))
+        RunItemListWidget *grid = m_model->gridAt(row);
+        if (!grid)
             continue;
         if (!m_tree->indexWidget(gridRow))
             m_tree->openPersistentEditor(gridRow);
+        // An icon view places its items from a timer (a resize waits 100 ms); a grid coming into sight
+        // places them now, so that the frame that shows it shows its icons.
+        grid->doItemsLayout();
     }
 }
 

@@ -37,5 +37,4 @@ private:
     QPointer<CategoryItemModel> m_model;
     bool m_syncing = false;
     bool m_syncAgain = false;
-    int m_laidOutWidth = -1;
 };

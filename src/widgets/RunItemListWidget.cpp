@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <cmath>
+#include <algorithm>
 
 RunItemListWidget::RunItemListWidget(QWidget *parent) : QListView(parent)
 {
@@ -43,10 +43,15 @@ QSize RunItemListWidget::sizeHint() const
 
 int RunItemListWidget::heightFor(int count, int width, QSize grid)
 {
+    // The view puts whole icons on a line: as many as fit in the width less 4 pixels. Dividing the
+    // icons' total width by the line's width instead would count a fraction of an icon per line, and
+    // at most widths leave the last line of a long category out of sight.
     int rows = 1;
     const int divisor = width - 4;
-    if (divisor > 0)
-        rows = std::max(1, int(std::ceil(double(count) * grid.width() / divisor)));
+    if (divisor > 0 && grid.width() > 0) {
+        const int perLine = std::max(1, divisor / grid.width());
+        rows = std::max(1, (count + perLine - 1) / perLine);
+    }
     return rows * grid.height() + 4;
 }
 
