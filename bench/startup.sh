@@ -177,6 +177,6 @@ for case_line in "${cases[@]}"; do
     awk -v label="$label" -v n="${#t[@]}" -v mt="$med_t" -v lo="$min_t" -v hi="$max_t" -v mr="$med_r" \
         -v bt="$base_time" -v br="$base_rss" -v mc="$med_c" -v bc="$base_cpu" -v failed="${failures[$case_line]}" 'BEGIN {
         printf "%-28s %4d %10.1f %8.1f %8.1f %7.2fx %8.1f %7.2fx %12.1f %7.2fx%s\n", label, n, mt / 10, lo / 10, hi / 10,
-            mt / bt, mc / 10, bc > 0 ? mc / bc : 0, mr / 1024, mr / br, failed ? sprintf("  (%d failed)", failed) : ""
+            mt / bt, mc / 10, (bc > 0 ? mc / bc : 0), mr / 1024, mr / br, failed ? sprintf("  (%d failed)", failed) : ""
     }'
 done
