@@ -3,7 +3,7 @@
 // tree re-laid out and painted with every grid in sight re-filtered, beside the time of matching the
 // pattern against all names alone.
 //
-//   bench_filter [CATEGORIESxITEMS]...      default: 100x100 500x100
+//   bench_filter [--repeats N] [CATEGORIESxITEMS]...      default: 7 repeats, 100x100 500x100
 #include "bench_tree.h"
 #include "models/WildcardMatcher.h"
 
@@ -54,7 +54,7 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-void run(int categories, int itemsPerCategory)
+void run(int categories, int itemsPerCategory, int repeats)
 {
     QElapsedTimer setup;
     setup.start();
@@ -71,7 +71,6 @@ void run(int categories, int itemsPerCategory)
     // Typing "calc" letter by letter, then clearing the field; patterns that keep thousands of icons
     // in sight; one with a set, which goes through the regular expression.
     const QStringList keystrokes{"c", "ca", "cal", "calc", "", "e", "*o*r", "[ft]i", ""};
-    const int repeats = 7;
     std::printf("%-8s %10s %10s %10s %12s %8s %6s\n", "pattern", "filter ms", "settle ms", "total ms",
                 "match-only ms", "shown", "grids");
     QList<double> totals;
@@ -110,7 +109,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<QPair<int, int>> sizes;
+    int repeats = 7;
     for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--repeats" && i + 1 < argc) {
+            repeats = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+            continue;
+        }
         const QStringList parts = QString::fromLocal8Bit(argv[i]).split(u'x');
         if (parts.size() == 2)
             sizes.append({parts.at(0).toInt(), parts.at(1).toInt()});
@@ -119,6 +123,6 @@ int main(int argc, char **argv)
         sizes = {{100, 100}, {500, 100}};
     std::printf("one filter keystroke; goals: 8 ms with 10,000 items, 16 ms with 50,000\n");
     for (const auto &size : sizes)
-        run(size.first, size.second);
+        run(size.first, size.second, repeats);
     return 0;
 }
