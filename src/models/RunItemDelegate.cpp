@@ -58,11 +58,14 @@ void RunItemDelegate::updateSize(RunItemListWidget *widget, const QSize &size)
     if (!m_model)
         return;
     const QModelIndex index = m_model->indexOfWidget(widget);
+    // A grid given back to the model (or removed with its row) until it is deleted: no row to resize.
+    if (!index.isValid())
+        return;
     // A grid whose row already has the height the grid asks for needs no new layout of the tree; this
     // keeps the grids that open while the tree scrolls from laying the whole tree out once each.
     const QWidget *viewport = widget ? widget->parentWidget() : nullptr;
     const auto *view = qobject_cast<const QAbstractItemView *>(viewport ? viewport->parentWidget() : nullptr);
-    if (view && index.isValid() && view->viewport() == viewport &&
+    if (view && view->viewport() == viewport &&
         view->visualRect(index).height() == size.height())
         return;
     relay(index);
