@@ -40,6 +40,25 @@ void RunItemDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) c
 QSize RunItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QModelIndex category = index.parent();
+    if (m_model && index.isValid() && index.model() == m_model && !category.isValid()) {
+        // What the base class measures with besides the name.
+        const QString key = option.font.key() + QLatin1Char('|') +
+                            QString::number(quintptr(option.widget ? option.widget->style() : nullptr)) +
+                            QLatin1Char('|') + QString::number(option.decorationSize.width()) + QLatin1Char('x') +
+                            QString::number(option.decorationSize.height()) + QLatin1Char('|') +
+                            QString::number(int(option.features)) + QLatin1Char('|') +
+                            QString::number(int(option.direction));
+        if (key != m_categoryHintsKey) {
+            m_categoryHints.clear();
+            m_categoryHintsKey = key;
+        }
+        const QString name = index.data(Qt::DisplayRole).toString();
+        if (const auto known = m_categoryHints.constFind(name); known != m_categoryHints.constEnd())
+            return *known;
+        const QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        m_categoryHints.insert(name, hint);
+        return hint;
+    }
     if (!m_model || !category.isValid() || category.model() != m_model)
         return QStyledItemDelegate::sizeHint(option, index);
     if (const RunItemListWidget *grid = m_model->existingGridAt(category.row()); grid && grid->parentWidget())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
@@ -42,4 +43,8 @@ private:
     bool m_relayedThisPass = false;
     QPersistentModelIndex m_deferred;
     mutable int m_measuredWidth = -1;
+    // A category row's size hint depends only on its name and the view's font and style, yet the tree
+    // asks every row for it on each layout: 500 category rows made it a quarter of a filter keystroke.
+    mutable QHash<QString, QSize> m_categoryHints;
+    mutable QString m_categoryHintsKey;
 };
