@@ -893,7 +893,9 @@ void ApplicationTest::exportAndImportThroughTheWindow()
         }
         const QModelIndex index = model()->indexOfCategory(copy->id());
         QVERIFY(tree()->isExpanded(index));
-        QVERIFY(qobject_cast<RunItemListWidget *>(tree()->indexWidget(model()->index(0, 0, index))));
+        // Grids are made where they can be seen: the row is brought into view first.
+        tree()->scrollTo(model()->index(0, 0, index));
+        QTRY_VERIFY(qobject_cast<RunItemListWidget *>(tree()->indexWidget(model()->index(0, 0, index))));
     }
     QCOMPARE(model()->categories().mid(0, before.size()), before);
 
