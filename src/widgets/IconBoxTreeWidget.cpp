@@ -3,6 +3,7 @@
 #include "models/CategoryItemModel.h"
 #include "models/RunItemDelegate.h"
 #include "widgets/DroppedFile.h"
+#include "widgets/FilterPresentation.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QDropEvent>
@@ -11,7 +12,8 @@
 #include <QMimeData>
 #include <QSortFilterProxyModel>
 
-IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent)
+IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent)
+    : QTreeView(parent), m_filterPresentation(new FilterPresentation(this))
 {
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::NoFocus);
@@ -54,6 +56,13 @@ void IconBoxTreeWidget::setupCategory(RunItemListWidget *widget, const QModelInd
 void IconBoxTreeWidget::updateFilter(const QString &pattern)
 {
     emit filterChanged(pattern);
+    // The relay has reached every grid's filter by now.
+    m_filterPresentation->apply(pattern);
+}
+
+bool IconBoxTreeWidget::isExpandedByUser(const QModelIndex &categoryIndex) const
+{
+    return m_filterPresentation->isExpandedByUser(categoryIndex);
 }
 
 void IconBoxTreeWidget::deleteCategory()

@@ -3,6 +3,7 @@
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
+class FilterPresentation;
 class QMimeData;
 class RunItem;
 class RunItemListWidget;
@@ -20,6 +21,10 @@ public:
 
     // Takes ownership of the model and installs the grid delegate and the filter relay.
     void setModel(QAbstractItemModel *model) override;
+
+    // Whether the user has the category open; while a filter opens and hides categories of its own
+    // accord, the state the user gave it before.
+    bool isExpandedByUser(const QModelIndex &categoryIndex) const;
 
 public slots:
     void setupCategory(RunItemListWidget *widget, const QModelIndex &index);
@@ -51,4 +56,5 @@ private:
 
     // Persistent, so that a category row removed while the menu is open is never acted on.
     QPersistentModelIndex contextIndex;
+    FilterPresentation *m_filterPresentation;
 };

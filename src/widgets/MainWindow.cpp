@@ -1,9 +1,12 @@
 #include "widgets/MainWindow.h"
 
+#include "widgets/FilterLineEdit.h"
+#include "widgets/KeyboardNavigator.h"
 #include "widgets/MainWindowForm.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QShortcut>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Tool), ui(std::make_unique<MainWindowForm>())
@@ -11,6 +14,11 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     connect(ui->actionAdd_Category, &QAction::triggered, this, &MainWindow::addCategoryRequested);
     connect(ui->actionQuit, &QAction::triggered, this, &MainWindow::quitRequested);
+
+    m_keyboard = new KeyboardNavigator(ui->lineEdit, ui->treeWidget, this);
+    // Escape in an empty filter field puts the window away as its close button does.
+    connect(m_keyboard, &KeyboardNavigator::dismissRequested, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &MainWindow::focusFilter);
 }
 
 MainWindow::~MainWindow() = default;
@@ -23,6 +31,11 @@ IconBoxTreeWidget *MainWindow::treeWidget() const
 FilterLineEdit *MainWindow::lineEdit() const
 {
     return ui->lineEdit;
+}
+
+void MainWindow::focusFilter()
+{
+    m_keyboard->focusFilter();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 
 class FilterLineEdit;
 class IconBoxTreeWidget;
+class KeyboardNavigator;
 class MainWindowForm;
 
 // The program's one tool window. It has no logic of its own: its two actions become signals, and the
@@ -21,6 +22,10 @@ public:
     IconBoxTreeWidget *treeWidget() const;
     FilterLineEdit *lineEdit() const;
 
+public slots:
+    // The filter field takes the focus with its text selected: what a summoned window offers.
+    void focusFilter();
+
 signals:
     void addCategoryRequested();
     void quitRequested();
@@ -31,4 +36,5 @@ protected:
 
 private:
     std::unique_ptr<MainWindowForm> ui;
+    KeyboardNavigator *m_keyboard;
 };
