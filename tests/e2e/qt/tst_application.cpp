@@ -24,6 +24,7 @@
 #include <QInputDialog>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -184,7 +185,10 @@ private slots:
     void trayActivation_data();
     void trayActivation();
     void bringWindowToFront();
+    void summonedReadyToType_data();
+    void summonedReadyToType();
     void saveSettings();
+    void saveSettingsWhileFiltering();
     void commitDataRequestSavesSettings();
     void restoreSettings();
     void styleSheet_data();
@@ -693,6 +697,49 @@ void ApplicationTest::bringWindowToFront()
     QVERIFY(!window->isMinimized());
 }
 
+void ApplicationTest::summonedReadyToType_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("windowBefore");
+    QTest::addRow("tray click, hidden") << "tray" << "hidden";
+    QTest::addRow("second start, hidden") << "second start" << "hidden";
+    QTest::addRow("second start, shown") << "second start" << "shown";
+}
+
+void ApplicationTest::summonedReadyToType()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, windowBefore);
+    MainWindow *window = m_app->mainWindow;
+    FilterLineEdit *lineEdit = window->lineEdit();
+    RunItemListWidget *grid = gridOf(categoryNamed("Tools"));
+    QVERIFY(grid);
+    lineEdit->setText("old");
+    const auto clearFilter = qScopeGuard([lineEdit]() { lineEdit->clear(); });
+    // The user last worked in a grid.
+    grid->setFocus();
+    QCOMPARE(window->focusWidget(), grid);
+    if (windowBefore == "hidden") {
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+    }
+
+    if (how == "tray")
+        emit m_app->trayIcon->activated(QSystemTrayIcon::Trigger);
+    else
+        emit static_cast<SingleApplication *>(qApp)->messageReceived("show");
+
+    // Whether the window manager lets a request without a user's input take the focus is its own
+    // decision (the end-to-end tests summon with real input); the window's focus is the filter field.
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized());
+    QCOMPARE(window->focusWidget(), lineEdit);
+    QCOMPARE(lineEdit->selectedText(), "old");
+    // What is typed next replaces the last filter.
+    QTest::keyClicks(lineEdit, "Be");
+    QCOMPARE(lineEdit->text(), "Be");
+}
+
 void ApplicationTest::saveSettings()
 {
     Category *tools = categoryNamed("Tools");
@@ -738,6 +785,41 @@ void ApplicationTest::saveSettings()
         shrunk.setArrayIndex(i);
         QCOMPARE(shrunk.value("id").toInt(), model()->categories().at(i)->id());
     }
+}
+
+void ApplicationTest::saveSettingsWhileFiltering()
+{
+    Category *tools = categoryNamed("Tools");
+    Category *source = categoryNamed("Source");
+    QVERIFY(tools && source);
+    const QModelIndex toolsIndex = model()->indexOfCategory(tools->id());
+    const QModelIndex sourceIndex = model()->indexOfCategory(source->id());
+    tree()->setExpanded(toolsIndex, true);
+    tree()->setExpanded(sourceIndex, false);
+    auto savedState = [](int id) {
+        QSettings settings("config.ini", QSettings::IniFormat);
+        const int size = settings.beginReadArray("categories");
+        for (int i = 0; i < size; ++i) {
+            settings.setArrayIndex(i);
+            if (settings.value("id").toInt() == id)
+                return settings.value("isExpanded").toString();
+        }
+        return QString("missing");
+    };
+
+    // Only Source holds a match ("three"): the filter shows it open and hides Tools.
+    m_app->mainWindow->lineEdit()->setText("thr");
+    QVERIFY(tree()->isExpanded(sourceIndex));
+    QVERIFY(tree()->isRowHidden(toolsIndex.row(), QModelIndex()));
+    QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
+    // Stored as the user left them, not as the filter shows them.
+    QCOMPARE(savedState(source->id()), "false");
+    QCOMPARE(savedState(tools->id()), "true");
+
+    m_app->mainWindow->lineEdit()->clear();
+    QVERIFY(!tree()->isExpanded(sourceIndex));
+    QVERIFY(!tree()->isRowHidden(toolsIndex.row(), QModelIndex()));
+    tree()->setExpanded(sourceIndex, true);
 }
 
 void ApplicationTest::commitDataRequestSavesSettings()
