@@ -50,7 +50,9 @@ public:
         painter->save();
         painter->setPen(QPen(mark, MarkWidth));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRectF(cell).adjusted(MarkWidth / 2.0, MarkWidth / 2.0, -MarkWidth / 2.0, -MarkWidth / 2.0));
+        // The pen is centred on the path: inset by half its width, the frame lies inside the cell.
+        const qreal inset = MarkWidth / 2.0;
+        painter->drawRect(QRectF(cell).adjusted(inset, inset, -inset, -inset));
         painter->restore();
     }
 

@@ -23,7 +23,6 @@ public:
     // Called once every grid shows what the pattern lets through.
     void apply(const QString &pattern);
 
-    bool isActive() const { return m_active; }
     bool isExpandedByUser(const QModelIndex &categoryIndex) const;
 
 private:

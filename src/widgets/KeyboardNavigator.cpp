@@ -22,7 +22,8 @@ Tab tabDirection(const QKeyEvent *event)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return Tab::None;
-    if (event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)))
+    if (event->key() == Qt::Key_Backtab ||
+        (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)))
         return Tab::Backward;
     return event->key() == Qt::Key_Tab ? Tab::Forward : Tab::None;
 }
@@ -190,7 +191,8 @@ bool KeyboardNavigator::moveFocus(RunItemListWidget *from, bool forward)
         return true;
     }
     const QModelIndex current = target->currentIndex();
-    enter(target, current.isValid() ? current.row() : 0, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    enter(target, current.isValid() ? current.row() : 0,
+          forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -397,7 +397,8 @@ void TestIconPicker::selectionIsMarked()
     const QList<QPoint> edges = {{2, middleY}, {selected.width() - 3, middleY}, {middleX, 2},
                                  {middleX, selected.height() - 3}};
     for (const QPoint &edge : edges)
-        QVERIFY2(distance(edge) >= 80, qPrintable(QString("at %1,%2: %3").arg(edge.x()).arg(edge.y()).arg(distance(edge))));
+        QVERIFY2(distance(edge) >= 80,
+                 qPrintable(QString("at %1,%2: %3").arg(edge.x()).arg(edge.y()).arg(distance(edge))));
     // Inside the cell, around the icon, the whole cell is tinted too.
     QVERIFY(distance({4, 4}) >= 20);
 }

@@ -85,7 +85,8 @@ void TestKeyboardNavigation::initTestCase()
     m_script = m_dir.filePath("record.sh");
     QFile script(m_script);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QString("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(m_dir.filePath("started")).toUtf8());
+    script.write(
+        QString("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(m_dir.filePath("started")).toUtf8());
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
 }
@@ -106,11 +107,12 @@ void TestKeyboardNavigation::init()
     m_window = std::make_unique<MainWindow>();
     m_fixture = std::make_unique<CategoryTree>(
         m_window->treeWidget(),
-        QList<Category *>{category(1, "Tools",
-                                   {"Terminal", "Editor", "Calc", "Clock", "Files", "Mixer", "Notes", "Paint",
-                                    "Shell", "Top", "Viewer", "Zip"}),
-                          category(2, "Games", {"Chess", "Mines", "Solitaire"}), category(3, "Empty", {}),
-                          category(4, "Office", {"Writer", "Sheets", "Slides", "Mail", "Draw", "Base", "Reader"})});
+        QList<Category *>{
+            category(1, "Tools",
+                     {"Terminal", "Editor", "Calc", "Clock", "Files", "Mixer", "Notes", "Paint", "Shell",
+                      "Top", "Viewer", "Zip"}),
+            category(2, "Games", {"Chess", "Mines", "Solitaire"}), category(3, "Empty", {}),
+            category(4, "Office", {"Writer", "Sheets", "Slides", "Mail", "Draw", "Base", "Reader"})});
     // The controller's wiring of the filter field.
     connect(m_window->lineEdit(), &FilterLineEdit::filterChanged, m_window->treeWidget(),
             &IconBoxTreeWidget::updateFilter);
@@ -278,20 +280,24 @@ void TestKeyboardNavigation::arrows_data()
     QTest::addRow("right, at the very end") << Place{Office, 6} << int(Qt::Key_Right) << Place{Office, 6};
     QTest::addRow("left") << Place{Tools, 5} << int(Qt::Key_Left) << Place{Tools, 4};
     QTest::addRow("left, before the first icon") << Place{Games, 0} << int(Qt::Key_Left) << Place{Tools, 11};
-    QTest::addRow("left, over the empty category") << Place{Office, 0} << int(Qt::Key_Left) << Place{Games, 2};
+    QTest::addRow("left, over the empty category")
+        << Place{Office, 0} << int(Qt::Key_Left) << Place{Games, 2};
     QTest::addRow("left, at the very start") << Place{Tools, 0} << int(Qt::Key_Left) << Place{Tools, 0};
     QTest::addRow("down") << Place{Tools, 1} << int(Qt::Key_Down) << Place{Tools, 6};
-    QTest::addRow("down, onto the short last line") << Place{Tools, 8} << int(Qt::Key_Down) << Place{Tools, 11};
+    QTest::addRow("down, onto the short last line")
+        << Place{Tools, 8} << int(Qt::Key_Down) << Place{Tools, 11};
     QTest::addRow("down, into the next grid") << Place{Tools, 11} << int(Qt::Key_Down) << Place{Games, 1};
     QTest::addRow("down, column kept within the next grid")
         << Place{Tools, 10} << int(Qt::Key_Down) << Place{Games, 0};
-    QTest::addRow("down, over the empty category") << Place{Games, 2} << int(Qt::Key_Down) << Place{Office, 2};
+    QTest::addRow("down, over the empty category")
+        << Place{Games, 2} << int(Qt::Key_Down) << Place{Office, 2};
     QTest::addRow("down, at the bottom") << Place{Office, 6} << int(Qt::Key_Down) << Place{Office, 6};
     QTest::addRow("keypad down") << Place{Tools, 2} << int(Qt::Key_Down) << Place{Tools, 7};
     QTest::addRow("up") << Place{Tools, 7} << int(Qt::Key_Up) << Place{Tools, 2};
     QTest::addRow("up, into the previous grid's last line")
         << Place{Games, 1} << int(Qt::Key_Up) << Place{Tools, 11};
-    QTest::addRow("up, past the short last line's end") << Place{Games, 2} << int(Qt::Key_Up) << Place{Tools, 11};
+    QTest::addRow("up, past the short last line's end")
+        << Place{Games, 2} << int(Qt::Key_Up) << Place{Tools, 11};
     QTest::addRow("up, over the empty category") << Place{Office, 3} << int(Qt::Key_Up) << Place{Games, 2};
     QTest::addRow("up, to the filter field") << Place{Tools, 3} << int(Qt::Key_Up) << Place{FilterField, -1};
 }
@@ -303,7 +309,8 @@ void TestKeyboardNavigation::arrows()
     QFETCH(Place, to);
     focusIcon(from.category, from.row);
 
-    press(key, QByteArray(QTest::currentDataTag()).startsWith("keypad") ? Qt::KeypadModifier : Qt::NoModifier);
+    press(key,
+          QByteArray(QTest::currentDataTag()).startsWith("keypad") ? Qt::KeypadModifier : Qt::NoModifier);
 
     QCOMPARE(place().category, to.category);
     QCOMPARE(place().row, to.row);
@@ -410,9 +417,12 @@ void TestKeyboardNavigation::enterInTheFilterStartsTheFirstMatch_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("name");
-    QTest::addRow("first category") << "E" << "Terminal";
-    QTest::addRow("later category") << "sol" << "Solitaire";
-    QTest::addRow("wildcard") << "s*e*s" << "Sheets";
+    QTest::addRow("first category") << "E"
+                                    << "Terminal";
+    QTest::addRow("later category") << "sol"
+                                    << "Solitaire";
+    QTest::addRow("wildcard") << "s*e*s"
+                              << "Sheets";
 }
 
 void TestKeyboardNavigation::enterInTheFilterStartsTheFirstMatch()
