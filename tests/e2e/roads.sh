@@ -119,7 +119,8 @@ roads_absent() {
 }
 
 # roads_near RRGGBB X Y: true when the pixel at X,Y has that colour, plain or tinted as a selected icon
-# is (each channel within 80 of the colour's).
+# is (each channel within 80 of the colour's). Asked of an icon's middle, it also holds for the current
+# icon of a focused grid, whose focus frame covers the icon's edges.
 roads_near() {
     local x y pixel wanted channel
     read -r x y pixel < <("$ROADS_PROBE" row "$3" "$2" "$2") || return 1

@@ -326,9 +326,8 @@ void TestKeyboardNavigation::arrows()
 void TestKeyboardNavigation::arrowsScrollTheTree()
 {
     m_window->resize(200, 220);
-    QTest::qWait(100);
     IconBoxTreeWidget *tree = m_window->treeWidget();
-    QVERIFY(tree->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY(tree->verticalScrollBar()->maximum() > 0);
     focusIcon(Tools, 0);
 
     // Down through every line of every grid, then back up: the current icon is always in sight.
@@ -343,7 +342,7 @@ void TestKeyboardNavigation::arrowsScrollTheTree()
         press(Qt::Key_Down);
         QCOMPARE(place().category, expected.category);
         QCOMPARE(place().row, expected.row);
-        QVERIFY2(inSight(), QTest::toString(expected.category));
+        QVERIFY2(inSight(), qPrintable(QString::number(expected.category)));
     }
     QVERIFY(tree->verticalScrollBar()->value() > 0);
     for (int i = 0; i < path.size(); ++i) {
