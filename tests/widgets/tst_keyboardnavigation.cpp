@@ -274,32 +274,31 @@ void TestKeyboardNavigation::arrows_data()
     QTest::addColumn<Place>("from");
     QTest::addColumn<int>("key");
     QTest::addColumn<Place>("to");
-    QTest::addRow("right") << Place{Tools, 0} << int(Qt::Key_Right) << Place{Tools, 1};
-    QTest::addRow("right, onto the next line") << Place{Tools, 4} << int(Qt::Key_Right) << Place{Tools, 5};
-    QTest::addRow("right, past the last icon") << Place{Tools, 11} << int(Qt::Key_Right) << Place{Games, 0};
-    QTest::addRow("right, at the very end") << Place{Office, 6} << int(Qt::Key_Right) << Place{Office, 6};
-    QTest::addRow("left") << Place{Tools, 5} << int(Qt::Key_Left) << Place{Tools, 4};
-    QTest::addRow("left, before the first icon") << Place{Games, 0} << int(Qt::Key_Left) << Place{Tools, 11};
-    QTest::addRow("left, over the empty category")
-        << Place{Office, 0} << int(Qt::Key_Left) << Place{Games, 2};
-    QTest::addRow("left, at the very start") << Place{Tools, 0} << int(Qt::Key_Left) << Place{Tools, 0};
-    QTest::addRow("down") << Place{Tools, 1} << int(Qt::Key_Down) << Place{Tools, 6};
-    QTest::addRow("down, onto the short last line")
-        << Place{Tools, 8} << int(Qt::Key_Down) << Place{Tools, 11};
-    QTest::addRow("down, into the next grid") << Place{Tools, 11} << int(Qt::Key_Down) << Place{Games, 1};
-    QTest::addRow("down, column kept within the next grid")
-        << Place{Tools, 10} << int(Qt::Key_Down) << Place{Games, 0};
-    QTest::addRow("down, over the empty category")
-        << Place{Games, 2} << int(Qt::Key_Down) << Place{Office, 2};
-    QTest::addRow("down, at the bottom") << Place{Office, 6} << int(Qt::Key_Down) << Place{Office, 6};
-    QTest::addRow("keypad down") << Place{Tools, 2} << int(Qt::Key_Down) << Place{Tools, 7};
-    QTest::addRow("up") << Place{Tools, 7} << int(Qt::Key_Up) << Place{Tools, 2};
-    QTest::addRow("up, into the previous grid's last line")
-        << Place{Games, 1} << int(Qt::Key_Up) << Place{Tools, 11};
-    QTest::addRow("up, past the short last line's end")
-        << Place{Games, 2} << int(Qt::Key_Up) << Place{Tools, 11};
-    QTest::addRow("up, over the empty category") << Place{Office, 3} << int(Qt::Key_Up) << Place{Games, 2};
-    QTest::addRow("up, to the filter field") << Place{Tools, 3} << int(Qt::Key_Up) << Place{FilterField, -1};
+    QTest::addColumn<int>("modifiers");
+    const auto row = [](const char *name, Place from, int key, Place to, int modifiers = Qt::NoModifier) {
+        QTest::addRow("%s", name) << from << key << to << modifiers;
+    };
+    row("right", Place{Tools, 0}, Qt::Key_Right, Place{Tools, 1});
+    row("right, onto the next line", Place{Tools, 4}, Qt::Key_Right, Place{Tools, 5});
+    row("right, past the last icon", Place{Tools, 11}, Qt::Key_Right, Place{Games, 0});
+    row("right, at the very end", Place{Office, 6}, Qt::Key_Right, Place{Office, 6});
+    row("left", Place{Tools, 5}, Qt::Key_Left, Place{Tools, 4});
+    row("left, before the first icon", Place{Games, 0}, Qt::Key_Left, Place{Tools, 11});
+    row("left, over the empty category", Place{Office, 0}, Qt::Key_Left, Place{Games, 2});
+    row("left, at the very start", Place{Tools, 0}, Qt::Key_Left, Place{Tools, 0});
+    row("down", Place{Tools, 1}, Qt::Key_Down, Place{Tools, 6});
+    row("down, onto the short last line", Place{Tools, 8}, Qt::Key_Down, Place{Tools, 11});
+    row("down, into the next grid", Place{Tools, 11}, Qt::Key_Down, Place{Games, 1});
+    row("down, column kept within the next grid", Place{Tools, 10}, Qt::Key_Down, Place{Games, 0});
+    row("down, over the empty category", Place{Games, 2}, Qt::Key_Down, Place{Office, 2});
+    row("down, at the bottom", Place{Office, 6}, Qt::Key_Down, Place{Office, 6});
+    row("keypad down, into the next grid", Place{Tools, 11}, Qt::Key_Down, Place{Games, 1},
+        Qt::KeypadModifier);
+    row("up", Place{Tools, 7}, Qt::Key_Up, Place{Tools, 2});
+    row("up, into the previous grid's last line", Place{Games, 1}, Qt::Key_Up, Place{Tools, 11});
+    row("up, past the short last line's end", Place{Games, 2}, Qt::Key_Up, Place{Tools, 11});
+    row("up, over the empty category", Place{Office, 3}, Qt::Key_Up, Place{Games, 2});
+    row("up, to the filter field", Place{Tools, 3}, Qt::Key_Up, Place{FilterField, -1});
 }
 
 void TestKeyboardNavigation::arrows()
@@ -307,10 +306,10 @@ void TestKeyboardNavigation::arrows()
     QFETCH(Place, from);
     QFETCH(int, key);
     QFETCH(Place, to);
+    QFETCH(int, modifiers);
     focusIcon(from.category, from.row);
 
-    press(key,
-          QByteArray(QTest::currentDataTag()).startsWith("keypad") ? Qt::KeypadModifier : Qt::NoModifier);
+    press(key, Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(place().category, to.category);
     QCOMPARE(place().row, to.row);
