@@ -8,8 +8,9 @@ class IconBoxTreeWidget;
 class KeyboardNavigator;
 class MainWindowForm;
 
-// The program's one tool window. It has no logic of its own: its two actions become signals, and the
-// controller wires the filter field and the category tree it hands out.
+// The program's one tool window. It has no logic of its own: its two actions become signals, its
+// keyboard road belongs to a KeyboardNavigator, and the controller wires the filter field and the
+// category tree it hands out.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
