@@ -70,7 +70,9 @@ int Application::run(int argc, char **argv)
     categoryModel = new CategoryItemModel(this);
     mainWindow = new MainWindow;
     mainWindow->treeWidget()->setModel(categoryModel);
-    app.setActivationWindow(mainWindow, true);
+    // A second start summons the window the way the tray icon does.
+    app.setActivationWindow(mainWindow, false);
+    connect(&app, &SingleApplication::messageReceived, this, &Application::bringWindowToFront);
 
     QTimer::singleShot(0, this, &Application::init);
     return app.exec();
@@ -191,7 +193,7 @@ void Application::saveSettings()
     for (const Category *category : categoryModel->categories()) {
         const QModelIndex index = categoryModel->indexOfCategory(category->id());
         if (index.isValid())
-            states.append({category->id(), treeWidget->isExpanded(index)});
+            states.append({category->id(), treeWidget->isExpandedByUser(index)});
     }
 
     if (!SettingsFile::prepareForWriting(settingsFileName()))
@@ -356,8 +358,11 @@ void Application::iconActivated(QSystemTrayIcon::ActivationReason reason)
 
 void Application::bringWindowToFront()
 {
+    // Summoned means ready to type: whatever is typed next replaces the last filter.
     mainWindow->showNormal();
+    mainWindow->raise();
     mainWindow->activateWindow();
+    mainWindow->focusFilter();
 }
 
 void Application::quit()
