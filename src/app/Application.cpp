@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ApplicationIcon.h"
 #include "app/SingleApplication.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
@@ -77,7 +78,10 @@ void Application::init()
 void Application::createTrayIcon()
 {
     trayIcon = new QSystemTrayIcon(mainWindow);
-    trayIcon->setIcon(QIcon(QStringLiteral(":/img/icon.ico")));
+    // One icon for the tray and every window, sharp at any device pixel ratio.
+    const QIcon icon = ApplicationIcon::icon();
+    QApplication::setWindowIcon(icon);
+    trayIcon->setIcon(icon);
     trayIcon->setToolTip(QStringLiteral("Close Pexo with right click"));
     trayIcon->show();
 }
