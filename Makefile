@@ -48,9 +48,9 @@ run:
 	cmake --build --preset release -j $(JOBS) --target pexo generate_catalogue screenshot
 	scripts/run-pexo
 
-# The Debian package, build/package/pexo_<version>_<arch>.deb (CPack; see cmake/Packaging.cmake).
+# The Debian package, build/package/pexo_<version>_<arch>.deb (CPack; see packaging/CMakeLists.txt).
 package:
-	scripts/install-deps build run package
+	scripts/install-deps build package
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target pexo pexo_package_files
 	cpack --config build/release/CPackConfig.cmake -B build/package
