@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ApplicationIcon.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
 #include "dialogs/CategoryNameDialog.h"
@@ -116,7 +117,10 @@ void Application::showCatalogueAccess()
 void Application::createTrayIcon()
 {
     trayIcon = new QSystemTrayIcon(mainWindow);
-    trayIcon->setIcon(QIcon(QStringLiteral(":/img/icon.ico")));
+    // One icon for the tray and every window, sharp at any device pixel ratio.
+    const QIcon icon = ApplicationIcon::icon();
+    QApplication::setWindowIcon(icon);
+    trayIcon->setIcon(icon);
     trayIcon->setToolTip(QStringLiteral("Close Pexo with right click"));
     trayIcon->show();
 }
