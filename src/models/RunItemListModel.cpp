@@ -1,5 +1,6 @@
 #include "models/RunItemListModel.h"
 
+#include "models/RunItemIcon.h"
 #include "models/RunItemMimePayload.h"
 #include "store/Category.h"
 #include "store/FieldLengths.h"
@@ -33,7 +34,7 @@ QVariant RunItemListModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (item->icon().isNull())
             return QPixmap(QStringLiteral(":/img/exeicon_32x32.png"));
-        return item->icon();
+        return RunItemIcon::icon(item->icon(), item->iconPath());
     default:
         return QVariant();
     }

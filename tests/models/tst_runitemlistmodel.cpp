@@ -159,9 +159,16 @@ void TestRunItemListModel::decoration()
     QCOMPARE(fallback.value<QPixmap>().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
              expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
+    // An item's own icon is drawn at 32 x 32 at any density.
     const QVariant decoration = f.model->data(f.model->index(1, 0), Qt::DecorationRole);
-    QCOMPARE(decoration.metaType(), QMetaType::fromType<QPixmap>());
-    QCOMPARE(decoration.value<QPixmap>().cacheKey(), own.cacheKey());
+    QCOMPARE(decoration.metaType(), QMetaType::fromType<QIcon>());
+    const QIcon icon = decoration.value<QIcon>();
+    QCOMPARE(icon.actualSize(QSize(32, 32)), QSize(32, 32));
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap drawn = icon.pixmap(QSize(32, 32), ratio);
+        QCOMPARE(drawn.deviceIndependentSize(), QSizeF(32, 32));
+        QCOMPARE(drawn.toImage().pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::red));
+    }
 }
 
 void TestRunItemListModel::addRunItem()

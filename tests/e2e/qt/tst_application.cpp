@@ -16,6 +16,7 @@
 #include "store/FieldLengths.h"
 #include "store/RunItem.h"
 #include "widgets/FilterLineEdit.h"
+#include "widgets/GridCell.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <functional>
 #include <sys/stat.h>
 
@@ -194,6 +196,7 @@ private slots:
     void commitDataRequestSavesSettings();
     void restoreSettings();
     void hostileSettingsFiles();
+    void showNamesToggle();
     void exportAndImportThroughTheWindow();
     void longNamesAreBoundedOnScreen();
     void styleSheet_data();
@@ -888,6 +891,49 @@ void ApplicationTest::restoreSettings()
     QVERIFY(!tree()->isExpanded(toolsIndex));
     QVERIFY(tree()->isExpanded(sourceIndex));
     QCOMPARE(m_app->mainWindow->size(), QSize(321, 234));
+}
+
+// "Show names" switches every grid, open or made later, to cells with names, and comes back from
+// config.ini; a file without the key leaves the icon-only grid.
+void ApplicationTest::showNamesToggle()
+{
+    Category *tools = categoryNamed("Tools");
+    QVERIFY(tools);
+    tree()->setExpanded(model()->indexOfCategory(tools->id()), true);
+    RunItemListWidget *grid = gridOf(tools);
+    QVERIFY(grid);
+    QCOMPARE(grid->gridSize(), QSize(36, 36));
+    auto *action = m_app->mainWindow->findChild<QAction *>("actionShow_Names");
+    QVERIFY(action && action->isCheckable() && !action->isChecked());
+    // After the two actions of the tool bar.
+    const QList<QAction *> bar = m_app->mainWindow->findChild<QToolBar *>("mainToolBar")->actions();
+    QVERIFY(bar.indexOf(action) > bar.indexOf(m_app->mainWindow->findChild<QAction *>("actionQuit")));
+
+    action->trigger();
+    QVERIFY(model()->namesShown());
+    QCOMPARE(grid->gridSize(), GridCell::withNames(grid->fontMetrics()));
+    QTRY_COMPARE(grid->height(), grid->sizeHint().height());
+    QTRY_COMPARE(tree()->visualRect(model()->index(0, 0, model()->indexOfCategory(tools->id()))).height(),
+                 grid->height());
+    Category *later = makeCategory("Made with names");
+    QVERIFY(later);
+    QTRY_VERIFY(gridOf(later) && gridOf(later)->namesShown());
+
+    QFile::remove("config.ini");
+    QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
+    QCOMPARE(QSettings("config.ini", QSettings::IniFormat).value("showNames").toString(), "true");
+    action->trigger();
+    QVERIFY(!model()->namesShown());
+    QCOMPARE(grid->gridSize(), QSize(36, 36));
+    m_app->restoreSettings();
+    QVERIFY(action->isChecked() && grid->namesShown());
+
+    QFile::remove("config.ini");
+    QSettings("config.ini", QSettings::IniFormat).setValue("geometry", m_app->mainWindow->saveGeometry());
+    m_app->restoreSettings();
+    QVERIFY(!action->isChecked() && !grid->namesShown());
+    QVERIFY(gridOf(later) && !gridOf(later)->namesShown());
+    emit tree()->deleteCategoryRequested(model()->indexOfCategory(later->id()));
 }
 
 // A settings file that is no settings file is treated as missing: a FIFO would block the program for
