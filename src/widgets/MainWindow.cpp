@@ -11,6 +11,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     connect(ui->actionAdd_Category, &QAction::triggered, this, &MainWindow::addCategoryRequested);
     connect(ui->actionQuit, &QAction::triggered, this, &MainWindow::quitRequested);
+    connect(ui->actionAdd_Applications, &QAction::triggered, this, &MainWindow::addApplicationsRequested);
 }
 
 MainWindow::~MainWindow() = default;

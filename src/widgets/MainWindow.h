@@ -7,7 +7,7 @@ class FilterLineEdit;
 class IconBoxTreeWidget;
 class MainWindowForm;
 
-// The program's one tool window. It has no logic of its own: its two actions become signals, and the
+// The program's one tool window. It has no logic of its own: its actions become signals, and the
 // controller wires the filter field and the category tree it hands out.
 class MainWindow : public QMainWindow
 {
@@ -24,6 +24,7 @@ public:
 signals:
     void addCategoryRequested();
     void quitRequested();
+    void addApplicationsRequested();
 
 protected:
     // Closing only hides the window; the program lives on in the tray.
