@@ -23,7 +23,8 @@ QString absoluteOrEmpty(const QString &path)
 }
 
 // Calls `found(id, path)` for every .desktop file below `directory`, in a fixed order (names sorted,
-// files before the folders of the same level). Folders reached through links are entered once.
+// the files of a folder before its subfolders). Linked folders are followed like real ones, except a
+// link back to a folder that is being walked already.
 class EntryWalker
 {
 public:
@@ -37,9 +38,9 @@ private:
     void walk(const QString &directory, const QString &idPrefix, int depth)
     {
         const QString canonical = QFileInfo(directory).canonicalFilePath();
-        if (canonical.isEmpty() || m_entered.contains(canonical))
+        if (canonical.isEmpty() || m_walking.contains(canonical))
             return;
-        m_entered.insert(canonical);
+        m_walking.append(canonical);
 
         QStringList files;
         QStringList folders;
@@ -56,14 +57,15 @@ private:
         folders.sort();
         for (const QString &file : files)
             m_found(idPrefix + file, directory + QLatin1Char('/') + file);
-        if (depth >= MaximumDepth)
-            return;
-        for (const QString &folder : folders)
-            walk(directory + QLatin1Char('/') + folder, idPrefix + folder + QLatin1Char('-'), depth + 1);
+        if (depth < MaximumDepth) {
+            for (const QString &folder : folders)
+                walk(directory + QLatin1Char('/') + folder, idPrefix + folder + QLatin1Char('-'), depth + 1);
+        }
+        m_walking.removeLast();
     }
 
     Found m_found;
-    QSet<QString> m_entered;
+    QStringList m_walking; // the canonical paths of the folders from the top down to the current one
 };
 
 // Whether a program of TryExec= or Exec= can be started: an absolute path must be an executable file,
