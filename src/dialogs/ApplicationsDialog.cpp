@@ -14,32 +14,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-
-// The down arrow in the search field goes on to the list, as in the desktop's own application search.
-class SearchKeys : public QObject
-{
-public:
-    SearchKeys(QLineEdit *search, QTreeView *list) : QObject(search), m_list(list) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
-            m_list->model()->rowCount() > 0) {
-            m_list->setFocus(Qt::TabFocusReason);
-            if (!m_list->currentIndex().isValid())
-                m_list->setCurrentIndex(m_list->model()->index(0, 0));
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QTreeView *m_list;
-};
-
-} // namespace
-
 ApplicationsDialog::ApplicationsDialog(QWidget *parent)
     : QDialog(parent), m_model(new InstalledApplicationModel(this)), m_filter(new QSortFilterProxyModel(this)),
       m_search(new QLineEdit(this)), m_list(new QTreeView(this)), m_categories(new QComboBox(this)),
@@ -56,7 +30,7 @@ ApplicationsDialog::ApplicationsDialog(QWidget *parent)
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setPlaceholderText(tr("Search applications"));
     m_search->setClearButtonEnabled(true);
-    m_search->installEventFilter(new SearchKeys(m_search, m_list));
+    m_search->installEventFilter(this);
 
     m_list->setObjectName(QStringLiteral("applications"));
     m_list->setModel(m_filter);
@@ -75,6 +49,7 @@ ApplicationsDialog::ApplicationsDialog(QWidget *parent)
     m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_list->header()->resizeSection(InstalledApplicationModel::NameColumn, 240);
     m_list->header()->setSectionsMovable(false);
+    m_list->installEventFilter(this);
 
     m_categories->setObjectName(QStringLiteral("category"));
     m_categories->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -149,6 +124,26 @@ int ApplicationsDialog::categoryId() const
 QString ApplicationsDialog::newCategoryName() const
 {
     return m_categories->isEditable() ? m_categories->currentText() : QString();
+}
+
+bool ApplicationsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    // The down arrow in the search field goes on to the list, as in the desktop's own search.
+    if (watched == m_search && key == Qt::Key_Down && m_filter->rowCount() > 0) {
+        m_list->setFocus(Qt::TabFocusReason);
+        if (!m_list->currentIndex().isValid())
+            m_list->setCurrentIndex(m_filter->index(0, 0));
+        return true;
+    }
+    // Space ticks the current line, whichever of its columns holds the focus.
+    if (watched == m_list && (key == Qt::Key_Space || key == Qt::Key_Select) && m_list->currentIndex().isValid()) {
+        toggleChecked(m_list->currentIndex());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ApplicationsDialog::toggleChecked(const QModelIndex &index)

@@ -44,6 +44,9 @@ public:
     QPushButton *addButton() const { return m_add; }
     InstalledApplicationModel *model() const { return m_model; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void updateState();
     void toggleChecked(const QModelIndex &index);
