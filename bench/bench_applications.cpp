@@ -12,6 +12,8 @@
 // - from the tool bar's action (dialog built, menu read) to the dialog's first frame drawn, with the
 //   icons of the lines on screen;
 // - from there, scrolling page by page to the end until every icon has been shown.
+// Each figure also comes as the median processor time of the process, which a busy machine disturbs
+// less than the clock.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "dialogs/ApplicationsDialog.h"
@@ -33,15 +35,52 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
 
+// Processor time of this process, in nanoseconds: steadier than the clock on a shared machine.
+qint64 processorTime()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// One figure measured both by the clock and by processor time.
+class Stopwatch
+{
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        m_clock.start();
+        m_processor = processorTime();
+    }
+    qint64 clock() const { return m_clock.nsecsElapsed(); }
+    qint64 processor() const { return processorTime() - m_processor; }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_processor = 0;
+};
+
 struct Figures
 {
     std::vector<double> values;
+    std::vector<double> processor;
 
-    void add(qint64 nanoseconds) { values.push_back(double(nanoseconds) / 1e6); }
+    void add(const Stopwatch &watch)
+    {
+        values.push_back(double(watch.clock()) / 1e6);
+        processor.push_back(double(watch.processor()) / 1e6);
+    }
+    double processorMedian()
+    {
+        std::sort(processor.begin(), processor.end());
+        return processor.empty() ? 0 : processor[processor.size() / 2];
+    }
     double median()
     {
         std::sort(values.begin(), values.end());
@@ -163,10 +202,9 @@ int main(int argc, char **argv)
     int pages = 0;
     qint64 bytes = 0;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch timer;
         listed = int(InstalledApplications::scan().size());
-        scan.add(timer.nsecsElapsed());
+        scan.add(timer);
 
         const QList<InstalledApplication> applications = InstalledApplications::scan();
         timer.restart();
@@ -178,7 +216,7 @@ int main(int argc, char **argv)
                 listed += DesktopEntry::parse(content).name.isEmpty() ? 1 : 0; // never: keeps the call
             }
         }
-        dropReader.add(timer.nsecsElapsed());
+        dropReader.add(timer);
 
         // What the tool bar's action does, up to the first frame on the screen.
         timer.restart();
@@ -190,7 +228,7 @@ int main(int argc, char **argv)
         dialog.show();
         while (!watcher.painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        firstFrame.add(timer.nsecsElapsed());
+        firstFrame.add(timer);
         iconsAtFirstFrame = dialog.model()->loadedIconCount();
 
         // Page by page to the end, each page drawn, until every line has shown its icon.
@@ -202,7 +240,7 @@ int main(int argc, char **argv)
             dialog.list()->viewport()->repaint();
             ++pages;
         }
-        allIcons.add(timer.nsecsElapsed());
+        allIcons.add(timer);
         if (dialog.model()->loadedIconCount() != dialog.model()->rowCount())
             std::fprintf(stderr, "bench_applications: %d of %d icons shown\n", dialog.model()->loadedIconCount(),
                          dialog.model()->rowCount());
@@ -210,8 +248,9 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     const auto row = [&out](const char *what, Figures &figures) {
-        out << "  " << QString::fromLatin1(what).leftJustified(52) << QString::number(figures.median(), 'f', 1)
-            << " / " << QString::number(figures.worst(), 'f', 1) << '\n';
+        out << "  " << QString::fromLatin1(what).leftJustified(48) << QString::number(figures.median(), 'f', 1)
+            << " / " << QString::number(figures.worst(), 'f', 1) << "   (processor time "
+            << QString::number(figures.processorMedian(), 'f', 1) << ")\n";
     };
     out << "applications dialog: " << count << " desktop entries (" << QString::number(double(bytes) / 1024 / 1024, 'f', 1)
         << " MB, generated in " << QString::number(generationMs, 'f', 0) << " ms), " << runs
