@@ -214,6 +214,12 @@ void Application::addInstalledApplications()
     const QStringList files = dialog.checkedFiles();
     for (const QString &file : files)
         addRunItem(runItemFromDroppedFile(file), categoryId);
+    // Unlike a drop, this can go to a closed category: open it, so that the new icons are seen.
+    const QModelIndex index = categoryModel->indexOfCategory(categoryId);
+    if (index.isValid()) {
+        mainWindow->treeWidget()->setExpanded(index, true);
+        mainWindow->treeWidget()->scrollTo(index);
+    }
 }
 
 void Application::addRunItem(RunItem *runItem, int categoryId)

@@ -229,6 +229,7 @@ void AddApplicationsTest::sameAsADrop()
 void AddApplicationsTest::addedToChosenCategory()
 {
     const int dropped = categoryId("Dropped");
+    tree()->collapse(model()->indexOfCategory(dropped));
     const DialogVisit visit = runDialog({"Console"}, 1, true);
     QVERIFY(!visit.newCategory);
     QCOMPARE(visit.categories, QStringList({"Applications", "Dropped"}));
@@ -237,6 +238,8 @@ void AddApplicationsTest::addedToChosenCategory()
     QCOMPARE(items.size(), 4);
     QCOMPARE(items.last(), items.first());
     QCOMPARE(itemsOf(categoryId("Applications")).size(), 3);
+    // The closed category opened to show what was added.
+    QVERIFY(tree()->isExpanded(model()->indexOfCategory(dropped)));
 }
 
 void AddApplicationsTest::cancelled()
