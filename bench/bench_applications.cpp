@@ -89,10 +89,10 @@ struct Figures
     double worst() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
 };
 
-const char *const Languages[] = {"ar", "be", "bg", "ca", "cs", "da", "de", "el", "en_GB", "eo",
-                                 "es", "et", "eu", "fa", "fi", "fr", "gl", "he", "hr", "hu",
-                                 "id", "it", "ja", "kk", "ko", "lt", "lv", "nb", "nl", "pl",
-                                 "pt", "pt_BR", "ro", "ru", "sk", "sl", "sr", "sv", "tr", "uk"};
+const char *const Languages[] = {"ar", "be",    "bg", "ca", "cs", "da", "de", "el", "en_GB", "eo",
+                                 "es", "et",    "eu", "fa", "fi", "fr", "gl", "he", "hr",    "hu",
+                                 "id", "it",    "ja", "kk", "ko", "lt", "lv", "nb", "nl",    "pl",
+                                 "pt", "pt_BR", "ro", "ru", "sk", "sl", "sr", "sv", "tr",    "uk"};
 
 bool write(const QString &path, const QByteArray &bytes)
 {
@@ -235,30 +235,33 @@ int main(int argc, char **argv)
         timer.restart();
         QScrollBar *bar = dialog.list()->verticalScrollBar();
         pages = 1;
-        while (dialog.model()->loadedIconCount() < dialog.model()->rowCount() && bar->value() < bar->maximum()) {
+        while (dialog.model()->loadedIconCount() < dialog.model()->rowCount() &&
+               bar->value() < bar->maximum()) {
             bar->setValue(bar->value() + bar->pageStep());
             dialog.list()->viewport()->repaint();
             ++pages;
         }
         allIcons.add(timer);
         if (dialog.model()->loadedIconCount() != dialog.model()->rowCount())
-            std::fprintf(stderr, "bench_applications: %d of %d icons shown\n", dialog.model()->loadedIconCount(),
-                         dialog.model()->rowCount());
+            std::fprintf(stderr, "bench_applications: %d of %d icons shown\n",
+                         dialog.model()->loadedIconCount(), dialog.model()->rowCount());
     }
 
     QTextStream out(stdout);
     const auto row = [&out](const char *what, Figures &figures) {
-        out << "  " << QString::fromLatin1(what).leftJustified(48) << QString::number(figures.median(), 'f', 1)
-            << " / " << QString::number(figures.worst(), 'f', 1) << "   (processor time "
-            << QString::number(figures.processorMedian(), 'f', 1) << ")\n";
+        out << "  " << QString::fromLatin1(what).leftJustified(48)
+            << QString::number(figures.median(), 'f', 1) << " / " << QString::number(figures.worst(), 'f', 1)
+            << "   (processor time " << QString::number(figures.processorMedian(), 'f', 1) << ")\n";
     };
-    out << "applications dialog: " << count << " desktop entries (" << QString::number(double(bytes) / 1024 / 1024, 'f', 1)
-        << " MB, generated in " << QString::number(generationMs, 'f', 0) << " ms), " << runs
+    out << "applications dialog: " << count << " desktop entries ("
+        << QString::number(double(bytes) / 1024 / 1024, 'f', 1) << " MB, generated in "
+        << QString::number(generationMs, 'f', 0) << " ms), " << runs
         << " runs, milliseconds (median / worst)\n";
     row("reading the menu (scan):", scan);
     row("reading every entry with the drop's reader:", dropReader);
     row("action to the dialog's first frame:", firstFrame);
     row("then every icon shown, page by page:", allIcons);
-    out << "  icons read for the first frame: " << iconsAtFirstFrame << ", pages to the end: " << pages << '\n';
+    out << "  icons read for the first frame: " << iconsAtFirstFrame << ", pages to the end: " << pages
+        << '\n';
     return listed < 0 ? 1 : 0;
 }

@@ -15,9 +15,10 @@
 #include <QVBoxLayout>
 
 ApplicationsDialog::ApplicationsDialog(QWidget *parent)
-    : QDialog(parent), m_model(new InstalledApplicationModel(this)), m_filter(new QSortFilterProxyModel(this)),
-      m_search(new QLineEdit(this)), m_list(new QTreeView(this)), m_categories(new QComboBox(this)),
-      m_count(new QLabel(this)), m_buttons(new QDialogButtonBox(this)), m_add(nullptr)
+    : QDialog(parent), m_model(new InstalledApplicationModel(this)),
+      m_filter(new QSortFilterProxyModel(this)), m_search(new QLineEdit(this)), m_list(new QTreeView(this)),
+      m_categories(new QComboBox(this)), m_count(new QLabel(this)), m_buttons(new QDialogButtonBox(this)),
+      m_add(nullptr)
 {
     setObjectName(QStringLiteral("ApplicationsDialog"));
     setWindowTitle(tr("Add Installed Applications"));
@@ -139,7 +140,8 @@ bool ApplicationsDialog::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // Space ticks the current line, whichever of its columns holds the focus.
-    if (watched == m_list && (key == Qt::Key_Space || key == Qt::Key_Select) && m_list->currentIndex().isValid()) {
+    if (watched == m_list && (key == Qt::Key_Space || key == Qt::Key_Select) &&
+        m_list->currentIndex().isValid()) {
         toggleChecked(m_list->currentIndex());
         return true;
     }

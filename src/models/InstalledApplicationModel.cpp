@@ -59,8 +59,10 @@ QVariant InstalledApplicationModel::data(const QModelIndex &index, int role) con
     case Qt::DisplayRole:
         return index.column() == NameColumn ? application.name : application.comment;
     case Qt::ToolTipRole: {
-        const QString description = application.comment.isEmpty() ? application.genericName : application.comment;
-        return description.isEmpty() ? application.filePath : description + QLatin1Char('\n') + application.filePath;
+        const QString description =
+            application.comment.isEmpty() ? application.genericName : application.comment;
+        return description.isEmpty() ? application.filePath
+                                     : description + QLatin1Char('\n') + application.filePath;
     }
     case Qt::DecorationRole:
         if (index.column() == NameColumn)

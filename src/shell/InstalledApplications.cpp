@@ -98,7 +98,8 @@ QStringList InstalledApplications::applicationDirectories()
         dataHome = QDir::homePath() + QLatin1String("/.local/share");
 
     QStringList dataDirs;
-    const QStringList listed = qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList listed =
+        qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString &dir : listed) {
         // Relative entries are invalid and ignored.
         const QString absolute = absoluteOrEmpty(dir);

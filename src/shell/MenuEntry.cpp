@@ -68,7 +68,8 @@ MenuEntry MenuEntry::read(const QByteArray &bytes)
     // Without G_KEY_FILE_KEEP_TRANSLATIONS GKeyFile drops the translations of other languages while it
     // reads, which is most of a widely translated entry.
     const std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-    if (!g_key_file_load_from_data(file.get(), bytes.constData(), gsize(bytes.size()), G_KEY_FILE_NONE, nullptr))
+    if (!g_key_file_load_from_data(file.get(), bytes.constData(), gsize(bytes.size()), G_KEY_FILE_NONE,
+                                   nullptr))
         return entry;
     GKeyFile *keys = file.get();
     if (text(g_key_file_get_string(keys, Group, "Type", nullptr)) != QLatin1String("Application"))

@@ -97,6 +97,7 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionQuit->setWhatsThis(QString());
     actionAdd_Applications->setText(QString());
     actionAdd_Applications->setToolTip(QString());
-    actionAdd_Applications->setStatusTip(QCoreApplication::translate("MainWindow", "Add installed applications"));
+    actionAdd_Applications->setStatusTip(
+        QCoreApplication::translate("MainWindow", "Add installed applications"));
     actionAdd_Applications->setWhatsThis(QString());
 }

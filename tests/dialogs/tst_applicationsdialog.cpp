@@ -109,11 +109,13 @@ void TestApplicationsDialog::initTestCase()
     const QByteArray red = (Fixtures + "red.png").toUtf8();
     const QByteArray blue = (Fixtures + "blue.ico").toUtf8();
     // The user's own entry hides the system's under the same ID.
-    QVERIFY(m_tree.write("home/applications/editor.desktop",
-                         T::entry("Text Editor", "sh %F", "Comment=Edit text files\nKeywords=notes;\nIcon=" + red + "\n")));
+    QVERIFY(m_tree.write(
+        "home/applications/editor.desktop",
+        T::entry("Text Editor", "sh %F", "Comment=Edit text files\nKeywords=notes;\nIcon=" + red + "\n")));
     QVERIFY(m_tree.write("first/applications/editor.desktop", T::entry("Old Editor", "sh")));
     QVERIFY(m_tree.write("first/applications/browser.desktop",
-                         T::entry("Browser", "sh -c %u", "GenericName=Web Browser\nComment=Visit pages\nIcon=" + blue + "\n")));
+                         T::entry("Browser", "sh -c %u",
+                                  "GenericName=Web Browser\nComment=Visit pages\nIcon=" + blue + "\n")));
     QVERIFY(m_tree.write("first/applications/console.desktop",
                          T::entry("Console", "sh", "Terminal=true\nComment=The command line\n")));
     QVERIFY(m_tree.write("first/applications/hidden.desktop", T::entry("Hidden", "sh", "NoDisplay=true\n")));
@@ -141,10 +143,12 @@ void TestApplicationsDialog::listing()
 {
     QTreeView *list = m_dialog->list();
     // By name, ignoring case, numbers by value.
-    QCOMPARE(shownNames(list), QStringList({"alpha tool", "App 9", "App 10", "Browser", "Console", "Text Editor"}));
+    QCOMPARE(shownNames(list),
+             QStringList({"alpha tool", "App 9", "App 10", "Browser", "Console", "Text Editor"}));
     const QModelIndex editor = rowNamed(list, "Text Editor");
     QCOMPARE(editor.siblingAtColumn(1).data().toString(), "Edit text files");
-    QVERIFY(editor.data(Qt::ToolTipRole).toString().contains(m_tree.path("home/applications/editor.desktop")));
+    QVERIFY(
+        editor.data(Qt::ToolTipRole).toString().contains(m_tree.path("home/applications/editor.desktop")));
     // The icon the item will get; without one, the picture of an item without an icon.
     QCOMPARE(imageOf(editor.data(Qt::DecorationRole).value<QIcon>()),
              premultiplied(extractIcon(Fixtures + "red.png", 0).toImage()));
@@ -219,10 +223,9 @@ void TestApplicationsDialog::checking()
     QCOMPARE(m_dialog->findChild<QLabel *>("count")->text(), "6 applications, 3 checked");
 
     // The files of the entries that win, in the list's order.
-    QCOMPARE(m_dialog->checkedFiles(),
-             QStringList({m_tree.path("first/applications/browser.desktop"),
-                          m_tree.path("first/applications/console.desktop"),
-                          m_tree.path("home/applications/editor.desktop")}));
+    QCOMPARE(m_dialog->checkedFiles(), QStringList({m_tree.path("first/applications/browser.desktop"),
+                                                    m_tree.path("first/applications/console.desktop"),
+                                                    m_tree.path("home/applications/editor.desktop")}));
     // Unticking the last ones disables Add again.
     for (const QString &name : QStringList{"Browser", "Console", "Text Editor"})
         QTest::mouseClick(viewport, Qt::LeftButton, {}, checkBoxOf(list, rowNamed(list, name)));

@@ -45,8 +45,8 @@ private slots:
 
 private:
     DesktopEntryTree m_tree;
-    QString m_script;        // an executable file
-    QString m_plainFile;     // a file without the execute bit
+    QString m_script;    // an executable file
+    QString m_plainFile; // a file without the execute bit
 };
 
 void TestInstalledApplications::initTestCase()
@@ -98,9 +98,11 @@ void TestInstalledApplications::initTestCase()
     QVERIFY(first("no-type.desktop", "[Desktop Entry]\nName=No Type\nExec=sh\n"));
     QVERIFY(first("no-name.desktop", "[Desktop Entry]\nType=Application\nExec=sh\n"));
     QVERIFY(first("other-group.desktop", "[Something Else]\nType=Application\nName=Other\nExec=sh\n"));
-    QVERIFY(first("tryexec-missing.desktop", T::entry("TryExec Missing", "sh", "TryExec=pexo-no-such-program\n")));
+    QVERIFY(first("tryexec-missing.desktop",
+                  T::entry("TryExec Missing", "sh", "TryExec=pexo-no-such-program\n")));
     QVERIFY(first("tryexec-on-path.desktop", T::entry("TryExec On Path", "sh", "TryExec=sh\n")));
-    QVERIFY(first("tryexec-absolute.desktop", T::entry("TryExec Absolute", "sh", "TryExec=" + script + "\n")));
+    QVERIFY(
+        first("tryexec-absolute.desktop", T::entry("TryExec Absolute", "sh", "TryExec=" + script + "\n")));
     QVERIFY(first("tryexec-not-executable.desktop",
                   T::entry("TryExec Not Executable", "sh", "TryExec=" + m_plainFile.toUtf8() + "\n")));
     QVERIFY(first("exec-missing.desktop", T::entry("Exec Missing", "pexo-no-such-program %U")));
@@ -111,13 +113,15 @@ void TestInstalledApplications::initTestCase()
     QVERIFY(first("readme.txt", T::entry("Not An Entry", "sh")));
     QVERIFY(first("UPPER.DESKTOP", T::entry("Upper Case Suffix", "sh")));
     // Larger than any desktop entry the reader accepts: refused unread.
-    QVERIFY(first("huge.desktop", T::entry("Huge", "sh") + "# " +
-                                       QByteArray(int(DesktopEntry::MaximumSize), 'x') + "\n"));
+    QVERIFY(first("huge.desktop",
+                  T::entry("Huge", "sh") + "# " + QByteArray(int(DesktopEntry::MaximumSize), 'x') + "\n"));
     // A FIFO would block a reader that opens it.
-    QCOMPARE(::mkfifo(QFile::encodeName(m_tree.path("first/applications/fifo.desktop")).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(m_tree.path("first/applications/fifo.desktop")).constData(), 0600),
+             0);
     QVERIFY(QFile::link(m_tree.path("first/applications/plain.desktop"),
                         m_tree.path("first/applications/linked.desktop")));
-    QVERIFY(QFile::link(m_tree.path("first/applications/gone"), m_tree.path("first/applications/dangling.desktop")));
+    QVERIFY(QFile::link(m_tree.path("first/applications/gone"),
+                        m_tree.path("first/applications/dangling.desktop")));
 }
 
 void TestInstalledApplications::init()
@@ -131,50 +135,56 @@ void TestInstalledApplications::listed_data()
     QTest::addColumn<QString>("file"); // relative to the tree; empty: not listed
     QTest::addColumn<QString>("name");
 
-    QTest::addRow("home wins over both data folders")
-        << "override.desktop"
-        << "home/applications/override.desktop"
-        << "Home Override";
-    QTest::addRow("hidden in home hides the system entry") << "hidden-override.desktop" << ""
+    QTest::addRow("home wins over both data folders") << "override.desktop"
+                                                      << "home/applications/override.desktop"
+                                                      << "Home Override";
+    QTest::addRow("hidden in home hides the system entry") << "hidden-override.desktop"
+                                                           << ""
                                                            << "";
-    QTest::addRow("no display in home hides the system entry") << "nodisplay-override.desktop" << ""
+    QTest::addRow("no display in home hides the system entry") << "nodisplay-override.desktop"
+                                                               << ""
                                                                << "";
-    QTest::addRow("unreadable in home still decides the ID") << "broken-override.desktop" << ""
+    QTest::addRow("unreadable in home still decides the ID") << "broken-override.desktop"
+                                                             << ""
                                                              << "";
-    QTest::addRow("subfolder: first data folder wins")
-        << "vendor-tool.desktop"
-        << "first/applications/vendor/tool.desktop"
-        << "Vendor Tool";
-    QTest::addRow("two subfolders deep")
-        << "deep-er-app.desktop"
-        << "first/applications/deep/er/app.desktop"
-        << "Deep App";
-    QTest::addRow("only in the second data folder")
-        << "second-only.desktop"
-        << "second/applications/second-only.desktop"
-        << "Second Only";
+    QTest::addRow("subfolder: first data folder wins") << "vendor-tool.desktop"
+                                                       << "first/applications/vendor/tool.desktop"
+                                                       << "Vendor Tool";
+    QTest::addRow("two subfolders deep") << "deep-er-app.desktop"
+                                         << "first/applications/deep/er/app.desktop"
+                                         << "Deep App";
+    QTest::addRow("only in the second data folder") << "second-only.desktop"
+                                                    << "second/applications/second-only.desktop"
+                                                    << "Second Only";
     QTest::addRow("plain") << "plain.desktop"
                            << "first/applications/plain.desktop"
                            << "Plain";
     QTest::addRow("linked entry file") << "linked.desktop"
                                        << "first/applications/linked.desktop"
                                        << "Plain";
-    QTest::addRow("Hidden") << "hidden.desktop" << ""
+    QTest::addRow("Hidden") << "hidden.desktop"
+                            << ""
                             << "";
-    QTest::addRow("NoDisplay") << "nodisplay.desktop" << ""
+    QTest::addRow("NoDisplay") << "nodisplay.desktop"
+                               << ""
                                << "";
     QTest::addRow("NoDisplay=false") << "nodisplay-false.desktop"
                                      << "first/applications/nodisplay-false.desktop"
                                      << "Displayed";
-    QTest::addRow("a link, not an application") << "link.desktop" << ""
+    QTest::addRow("a link, not an application") << "link.desktop"
+                                                << ""
                                                 << "";
-    QTest::addRow("no Type") << "no-type.desktop" << ""
+    QTest::addRow("no Type") << "no-type.desktop"
+                             << ""
                              << "";
-    QTest::addRow("no Name") << "no-name.desktop" << ""
+    QTest::addRow("no Name") << "no-name.desktop"
+                             << ""
                              << "";
-    QTest::addRow("no Desktop Entry group") << "other-group.desktop" << ""
+    QTest::addRow("no Desktop Entry group") << "other-group.desktop"
+                                            << ""
                                             << "";
-    QTest::addRow("TryExec not found") << "tryexec-missing.desktop" << ""
+    QTest::addRow("TryExec not found") << "tryexec-missing.desktop"
+                                       << ""
                                        << "";
     QTest::addRow("TryExec found on PATH") << "tryexec-on-path.desktop"
                                            << "first/applications/tryexec-on-path.desktop"
@@ -182,27 +192,35 @@ void TestInstalledApplications::listed_data()
     QTest::addRow("TryExec absolute") << "tryexec-absolute.desktop"
                                       << "first/applications/tryexec-absolute.desktop"
                                       << "TryExec Absolute";
-    QTest::addRow("TryExec not executable") << "tryexec-not-executable.desktop" << ""
+    QTest::addRow("TryExec not executable") << "tryexec-not-executable.desktop"
+                                            << ""
                                             << "";
-    QTest::addRow("Exec program not found") << "exec-missing.desktop" << ""
+    QTest::addRow("Exec program not found") << "exec-missing.desktop"
+                                            << ""
                                             << "";
     QTest::addRow("Exec absolute, quoted") << "exec-absolute.desktop"
                                            << "first/applications/exec-absolute.desktop"
                                            << "Exec Absolute";
-    QTest::addRow("Exec that cannot be split") << "exec-unsplittable.desktop" << ""
+    QTest::addRow("Exec that cannot be split") << "exec-unsplittable.desktop"
+                                               << ""
                                                << "";
-    QTest::addRow("no Exec") << "no-exec.desktop" << ""
+    QTest::addRow("no Exec") << "no-exec.desktop"
+                             << ""
                              << "";
     QTest::addRow("terminal program") << "terminal.desktop"
                                       << "first/applications/terminal.desktop"
                                       << "Terminal Program";
-    QTest::addRow("suffix in capitals") << "UPPER.DESKTOP" << ""
+    QTest::addRow("suffix in capitals") << "UPPER.DESKTOP"
+                                        << ""
                                         << "";
-    QTest::addRow("over the size limit") << "huge.desktop" << ""
+    QTest::addRow("over the size limit") << "huge.desktop"
+                                         << ""
                                          << "";
-    QTest::addRow("FIFO") << "fifo.desktop" << ""
+    QTest::addRow("FIFO") << "fifo.desktop"
+                          << ""
                           << "";
-    QTest::addRow("dangling link") << "dangling.desktop" << ""
+    QTest::addRow("dangling link") << "dangling.desktop"
+                                   << ""
                                    << "";
 }
 
@@ -257,10 +275,11 @@ void TestInstalledApplications::texts()
 void TestInstalledApplications::localized()
 {
     DesktopEntryTree tree;
-    QVERIFY(tree.write("first/applications/files.desktop",
-                       DesktopEntryTree::entry("Files", "sh",
-                                               "Name[de]=Dateien\nName[fr]=Fichiers\nComment=Browse\n"
-                                               "Comment[de_AT]=Durchsuchen\nKeywords=folder;\nKeywords[de]=Ordner;\n")));
+    QVERIFY(tree.write(
+        "first/applications/files.desktop",
+        DesktopEntryTree::entry("Files", "sh",
+                                "Name[de]=Dateien\nName[fr]=Fichiers\nComment=Browse\n"
+                                "Comment[de_AT]=Durchsuchen\nKeywords=folder;\nKeywords[de]=Ordner;\n")));
     tree.point();
     const QByteArray language = qgetenv("LANGUAGE");
     qputenv("LANGUAGE", "de_AT:fr");
@@ -281,13 +300,14 @@ void TestInstalledApplications::shownOnDesktop_data()
     QTest::addColumn<QByteArray>("currentDesktop");
     QTest::addColumn<QStringList>("shown");
     QTest::addRow("no current desktop") << QByteArray() << QStringList{"not-test", "plain"};
-    QTest::addRow("the named desktop") << QByteArray("TestDesk") << QStringList{"both-first-decides", "only-test", "plain"};
+    QTest::addRow("the named desktop")
+        << QByteArray("TestDesk") << QStringList{"both-first-decides", "only-test", "plain"};
     QTest::addRow("another desktop") << QByteArray("Elsewhere")
                                      << QStringList{"not-test", "only-elsewhere", "plain"};
-    QTest::addRow("list: a later desktop matches") << QByteArray("Unknown:TestDesk")
-                                                   << QStringList{"both-first-decides", "only-test", "plain"};
-    QTest::addRow("list: the first match decides") << QByteArray("Elsewhere:TestDesk")
-                                                   << QStringList{"only-elsewhere", "only-test", "plain"};
+    QTest::addRow("list: a later desktop matches")
+        << QByteArray("Unknown:TestDesk") << QStringList{"both-first-decides", "only-test", "plain"};
+    QTest::addRow("list: the first match decides")
+        << QByteArray("Elsewhere:TestDesk") << QStringList{"only-elsewhere", "only-test", "plain"};
     QTest::addRow("names are case-sensitive") << QByteArray("testdesk") << QStringList{"not-test", "plain"};
 }
 
@@ -298,10 +318,12 @@ void TestInstalledApplications::shownOnDesktop()
     DesktopEntryTree tree;
     using T = DesktopEntryTree;
     QVERIFY(tree.write("first/applications/plain.desktop", T::entry("plain", "sh")));
-    QVERIFY(tree.write("first/applications/only-test.desktop", T::entry("only-test", "sh", "OnlyShowIn=TestDesk;\n")));
+    QVERIFY(tree.write("first/applications/only-test.desktop",
+                       T::entry("only-test", "sh", "OnlyShowIn=TestDesk;\n")));
     QVERIFY(tree.write("first/applications/only-elsewhere.desktop",
                        T::entry("only-elsewhere", "sh", "OnlyShowIn=Other;Elsewhere;\n")));
-    QVERIFY(tree.write("first/applications/not-test.desktop", T::entry("not-test", "sh", "NotShowIn=TestDesk;\n")));
+    QVERIFY(tree.write("first/applications/not-test.desktop",
+                       T::entry("not-test", "sh", "NotShowIn=TestDesk;\n")));
     // Shown in TestDesk, not in Elsewhere: with both current, the one named first decides.
     QVERIFY(tree.write("first/applications/both.desktop",
                        T::entry("both-first-decides", "sh", "OnlyShowIn=TestDesk;\nNotShowIn=Elsewhere;\n")));
@@ -324,7 +346,8 @@ void TestInstalledApplications::directories_data()
     QTest::addRow("both unset") << QByteArray("-") << QByteArray("-") << defaults;
     QTest::addRow("both empty") << QByteArray("") << QByteArray("") << defaults;
     QTest::addRow("set") << QByteArray("/data/home") << QByteArray("/data/a:/data/b/")
-                         << QStringList{"/data/home/applications", "/data/a/applications", "/data/b/applications"};
+                         << QStringList{"/data/home/applications", "/data/a/applications",
+                                        "/data/b/applications"};
     QTest::addRow("relative and empty parts are ignored")
         << QByteArray("relative/home") << QByteArray("relative::/data/a")
         << QStringList{"~/.local/share/applications", "/data/a/applications"};

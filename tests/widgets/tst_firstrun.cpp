@@ -108,7 +108,8 @@ void TestFirstRun::init()
     m_model = new CategoryItemModel;
     tree()->setModel(m_model);
     connect(m_model, &CategoryItemModel::categoryAdded, tree(), &IconBoxTreeWidget::setupCategory);
-    connect(m_model, &CategoryItemModel::categoryRemoved, m_model, [](Category *category) { delete category; });
+    connect(m_model, &CategoryItemModel::categoryRemoved, m_model,
+            [](Category *category) { delete category; });
     // What the controller does with the request: a new category, last, opened.
     m_makeCategory = true;
     connect(tree(), &IconBoxTreeWidget::firstCategoryRequested, this, [this](const QString &name) {

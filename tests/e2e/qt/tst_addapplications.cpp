@@ -206,7 +206,8 @@ void AddApplicationsTest::sameAsADrop()
                   QUrl::fromLocalFile(g_entries->path("first/applications/vendor/themed.desktop"))});
     tree()->collapse(model()->indexOfCategory(categoryId("Applications")));
     QTest::qWait(50);
-    const QPoint onGrid = tree()->visualRect(model()->index(0, 0, model()->indexOfCategory(dropped))).center();
+    const QPoint onGrid =
+        tree()->visualRect(model()->index(0, 0, model()->indexOfCategory(dropped))).center();
     const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
     QDragEnterEvent enter(onGrid, offered, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tree()->viewport(), &enter);
@@ -310,7 +311,8 @@ int main(int argc, char **argv)
                       T::entry("Text Editor", "env --verbose %F",
                                "Path=" + entries.path("work").toUtf8() + "\nIcon=" + red + "\n")) &&
         entries.write("first/applications/editor.desktop", T::entry("Old Editor", "sh")) &&
-        entries.write("first/applications/console.desktop", T::entry("Console", "sh -i", "Terminal=true\n")) &&
+        entries.write("first/applications/console.desktop",
+                      T::entry("Console", "sh -i", "Terminal=true\n")) &&
         entries.write("first/applications/vendor/themed.desktop",
                       T::entry("Themed", "sh %U", "Icon=pexo-no-such-theme-icon\n")) &&
         entries.write("second/applications/settings.desktop", T::entry("Settings", "sh", "NoDisplay=true\n"));
