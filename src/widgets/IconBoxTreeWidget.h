@@ -3,6 +3,7 @@
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
+class GridVirtualizer;
 class QMimeData;
 class RunItem;
 class RunItemListWidget;
@@ -37,6 +38,8 @@ signals:
     void firstCategoryRequested(const QString &name);
 
 protected:
+    // Every layout may bring other grid rows into sight (see GridVirtualizer).
+    void updateGeometries() override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -58,4 +61,7 @@ private:
 
     // Persistent, so that a category row removed while the menu is open is never acted on.
     QPersistentModelIndex contextIndex;
+
+    friend class GridVirtualizer;
+    GridVirtualizer *m_grids;
 };
