@@ -1,6 +1,7 @@
 #include "dialogs/ApplicationsDialog.h"
 
 #include "models/InstalledApplicationModel.h"
+#include "store/FieldLengths.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -103,6 +104,7 @@ void ApplicationsDialog::setCategories(const QList<QPair<int, QString>> &categor
     m_categories->setEditable(categories.isEmpty());
     if (categories.isEmpty()) {
         // No category yet: one is made for the applications, under a name the user may change.
+        m_categories->lineEdit()->setMaxLength(FieldLengths::Name);
         m_categories->addItem(tr("Applications"), 0);
     } else {
         for (const auto &category : categories)

@@ -274,6 +274,10 @@ void TestApplicationsDialog::newCategoryName()
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), "My Tools");
     QCOMPARE(m_dialog->newCategoryName(), "My Tools");
+    // As long as the catalogue declares names to be, like every name typed in.
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QString(200, 'n'));
+    QCOMPARE(m_dialog->newCategoryName(), QString(128, 'n'));
     QCOMPARE(m_dialog->categoryId(), 0);
     box->lineEdit()->selectAll();
     QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
