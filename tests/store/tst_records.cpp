@@ -287,8 +287,9 @@ void TestRecords::encodedIconDecodedOnFirstUse()
 
     RunItem item;
     item.setEncodedIcon(png);
-    QCOMPARE(item.icon().toImage().convertToFormat(QImage::Format_ARGB32), image);
-    QCOMPARE(item.icon().devicePixelRatio(), ratio);
+    QImage drawnAs = image;
+    drawnAs.setDevicePixelRatio(ratio);
+    QCOMPARE(item.icon().toImage().convertToFormat(QImage::Format_ARGB32), drawnAs);
     QCOMPARE(item.icon().deviceIndependentSize(), QSizeF(32, 32));
     QCOMPARE(item.icon().cacheKey(), item.icon().cacheKey()); // decoded once
 
