@@ -126,7 +126,7 @@ void TestRunItemDelegate::measuresRowsWithoutGrids()
     // Switching names on or off tells the tree that the row's height changes.
     QSignalSpy relayed(delegate, &QAbstractItemDelegate::sizeHintChanged);
     model->setNamesShown(!names);
-    QCOMPARE(relayed.count(), 1);
+    QTRY_COMPARE(relayed.count(), 1); // right away, or at the end of a pass that already relayed
     QVERIFY(delegate->sizeHint(option, gridRow).height() != height);
     model->setNamesShown(names);
     QCOMPARE(delegate->sizeHint(option, gridRow), QSize(300, height));

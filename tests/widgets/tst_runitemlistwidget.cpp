@@ -238,6 +238,8 @@ void TestRunItemListWidget::namesFollowTheFont()
     f.grid->setNamesShown(true);
     const QSize small = f.grid->gridSize();
     QCOMPARE(f.grid->height(), f.grid->sizeHint().height());
+    // A grid on screen lays its items out again: each fills its larger cell.
+    QTRY_COMPARE(f.grid->visualRect(f.proxy->index(1, 0)), QRect(QPoint(small.width(), 0), small));
 
     QFont large = f.parent.font();
     large.setPointSizeF(large.pointSizeF() * 2);
@@ -247,6 +249,7 @@ void TestRunItemListWidget::namesFollowTheFont()
     QCOMPARE(f.grid->gridSize(), GridCell::withNames(QFontMetrics(large)));
     // Re-fitted to the larger cells at once.
     QCOMPARE(f.grid->height(), f.grid->sizeHint().height());
+    QTRY_COMPARE(f.grid->visualRect(f.proxy->index(0, 0)).size(), f.grid->gridSize());
 }
 
 void TestRunItemListWidget::dropBetweenLabelledCells_data()
