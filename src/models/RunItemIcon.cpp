@@ -43,23 +43,18 @@ QPixmap withRatio(QPixmap pixmap)
     return pixmap;
 }
 
-QPixmap draw(const QPixmap &stored, const QString &iconLocation, int side)
+QPixmap drawFromSource(const QString &iconLocation, int side)
 {
-    if (!iconLocation.isEmpty()) {
-        const IconLocation location = IconLocation::parse(iconLocation);
-        if (const std::unique_ptr<IconReader> reader = IconReader::open(location.path)) {
-            reader->setPixelSize(side);
-            if (location.index < reader->count()) {
-                const QImage image = reader->read(location.index);
-                if (!image.isNull())
-                    return QPixmap::fromImage(image, Qt::NoOpaqueDetection);
-            }
-        }
-    }
-    if (stored.isNull())
+    if (iconLocation.isEmpty())
         return {};
-    return QPixmap::fromImage(stored.toImage().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation),
-                              Qt::NoOpaqueDetection);
+    const IconLocation location = IconLocation::parse(iconLocation);
+    const std::unique_ptr<IconReader> reader = IconReader::open(location.path);
+    if (!reader)
+        return {};
+    reader->setPixelSize(side);
+    if (location.index >= reader->count())
+        return {};
+    return QPixmap::fromImage(reader->read(location.index), Qt::NoOpaqueDetection);
 }
 
 class Engine final : public QIconEngine
@@ -137,10 +132,24 @@ QPixmap pixmap(const QPixmap &stored, const QString &iconLocation, qreal ratio)
                         QLatin1Char('|') + iconLocation;
     if (const QPixmap *known = cache().object(key))
         return *known;
-    QPixmap drawn = withRatio(draw(stored, iconLocation, side));
+    QPixmap drawn = drawFromSource(iconLocation, side);
+    qsizetype cost = qsizetype(side) * side * 4 / 1024;
+    if (drawn.isNull() && !stored.isNull()) {
+        if (stored.width() < side) {
+            // Scaling up adds no detail: the stored image is drawn as it is, at 32 x 32, and the entry
+            // only saves looking for the source again.
+            drawn = stored;
+            cost = 1;
+        } else {
+            drawn = QPixmap::fromImage(
+                stored.toImage().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                Qt::NoOpaqueDetection);
+        }
+    }
+    drawn = withRatio(drawn);
     if (drawn.isNull())
         return drawn;
-    cache().insert(key, new QPixmap(drawn), std::max<qsizetype>(1, qsizetype(side) * side * 4 / 1024));
+    cache().insert(key, new QPixmap(drawn), std::max<qsizetype>(1, cost));
     return drawn;
 }
 

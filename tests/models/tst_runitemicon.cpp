@@ -131,10 +131,11 @@ void TestRunItemIcon::storedImageWhenTheSourceIsGone()
     // A 32 x 32 icon of an older catalogue keeps working at every density.
     QImage old(32, 32, QImage::Format_ARGB32_Premultiplied);
     old.fill(QColor(200, 40, 40));
-    const QPixmap larger = RunItemIcon::pixmap(QPixmap::fromImage(old), QString(), 2.0);
-    QCOMPARE(larger.size(), QSize(64, 64));
+    // Scaling it up would add no detail: it is drawn as it is, at 32 x 32.
+    const QPixmap oldIcon = QPixmap::fromImage(old);
+    const QPixmap larger = RunItemIcon::pixmap(oldIcon, QString(), 2.0);
+    QCOMPARE(larger.cacheKey(), oldIcon.cacheKey());
     QCOMPARE(larger.deviceIndependentSize(), QSizeF(32, 32));
-    QCOMPARE(larger.toImage().pixelColor(32, 32), QColor(200, 40, 40));
     const QPixmap same = RunItemIcon::pixmap(QPixmap::fromImage(old), QString(), 1.0);
     QCOMPARE(premultiplied(same.toImage()), old);
 }

@@ -496,8 +496,9 @@ void ApplicationTest::editRunItemFromRightClick()
     QCOMPARE(item->arguments(), QString("--flag \"two words\""));
     QCOMPARE(item->workingDirectory(), QString("/opt/beta"));
     QCOMPARE(item->iconPath(), icoPath);
-    // The icon was extracted again from the new location: the ICO file's 32 x 32 image.
-    QCOMPARE(item->icon().size(), QSize(32, 32));
+    // The icon was extracted again from the new location, for twice the density: drawn at 32 x 32.
+    QCOMPARE(item->icon().size(), QSize(64, 64));
+    QCOMPARE(item->icon().deviceIndependentSize(), QSizeF(32, 32));
     const QVariantList stored =
         row(QString("SELECT name, filePath, arguments, workingDirectory, iconPath, iconData FROM RunItem "
                     "WHERE ri_id = %1")
@@ -506,6 +507,9 @@ void ApplicationTest::editRunItemFromRightClick()
                                              "/opt/beta", icoPath}));
     QImage storedIcon;
     QVERIFY(storedIcon.loadFromData(stored.value(5).toByteArray(), "PNG"));
+    // A plain 64 x 64 PNG, as any reader of the catalogue reads it.
+    QCOMPARE(storedIcon.size(), QSize(64, 64));
+    storedIcon.setDevicePixelRatio(2.0);
     QCOMPARE(storedIcon.convertToFormat(QImage::Format_ARGB32),
              item->icon().toImage().convertToFormat(QImage::Format_ARGB32));
 }
@@ -917,7 +921,9 @@ void ApplicationTest::showNamesToggle()
                  grid->height());
     Category *later = makeCategory("Made with names");
     QVERIFY(later);
-    QTRY_VERIFY(gridOf(later) && gridOf(later)->namesShown());
+    // Made while names are shown (the row may be out of sight, so the grid is asked for).
+    const int laterRow = model()->indexOfCategory(later->id()).row();
+    QVERIFY(model()->gridAt(laterRow) && model()->gridAt(laterRow)->namesShown());
 
     QFile::remove("config.ini");
     QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
@@ -932,7 +938,7 @@ void ApplicationTest::showNamesToggle()
     QSettings("config.ini", QSettings::IniFormat).setValue("geometry", m_app->mainWindow->saveGeometry());
     m_app->restoreSettings();
     QVERIFY(!action->isChecked() && !grid->namesShown());
-    QVERIFY(gridOf(later) && !gridOf(later)->namesShown());
+    QVERIFY(model()->gridAt(laterRow) && !model()->gridAt(laterRow)->namesShown());
     emit tree()->deleteCategoryRequested(model()->indexOfCategory(later->id()));
 }
 
