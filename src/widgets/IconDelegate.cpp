@@ -2,8 +2,8 @@
 
 #include "widgets/GridCell.h"
 
-#include <QAbstractItemView>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 // A grid's cache of broken names never grows beyond what a few screens show.
