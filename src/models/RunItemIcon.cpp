@@ -135,7 +135,7 @@ QPixmap pixmap(const QPixmap &stored, const QString &iconLocation, qreal ratio)
     QPixmap drawn = drawFromSource(iconLocation, side);
     qsizetype cost = qsizetype(side) * side * 4 / 1024;
     if (drawn.isNull() && !stored.isNull()) {
-        if (stored.width() < side) {
+        if (stored.width() < side && stored.width() >= LogicalSide) {
             // Scaling up adds no detail: the stored image is drawn as it is, at 32 x 32, and the entry
             // only saves looking for the source again.
             drawn = stored;
