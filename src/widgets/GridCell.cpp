@@ -12,7 +12,7 @@ namespace {
 constexpr int Margin = 2;
 constexpr int NameLines = 2;
 // Wide enough for a dozen average characters on a line.
-constexpr int NameColumns = 11;
+constexpr int NameColumns = 12;
 
 QStringList wrap(const QString &text, const QFont &font, int width)
 {

@@ -15,7 +15,7 @@ namespace GridCell {
 constexpr int IconSide = 32;
 constexpr QSize IconOnly(36, 36);
 
-// The cell for names in `metrics`: about 76 x 68 with a 9-point sans-serif font.
+// The cell for names in `metrics`: 76 x 66 with a 9-point sans-serif font (12 average characters wide).
 QSize withNames(const QFontMetrics &metrics);
 QSize size(bool namesShown, const QFontMetrics &metrics);
 
