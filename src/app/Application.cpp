@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/LaunchFeedback.h"
 #include "app/SingleApplication.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
@@ -66,6 +67,7 @@ int Application::run(int argc, char **argv)
 void Application::init()
 {
     createTrayIcon();
+    new LaunchFeedback(mainWindow, trayIcon);
     connectSignals();
     applyStyleSheet();
     categoryModel->setCategories(dataManager->loadCategories());

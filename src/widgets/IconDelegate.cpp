@@ -1,6 +1,22 @@
 #include "widgets/IconDelegate.h"
 
+#include "models/RunItemRoles.h"
+
+#include <QPainter>
+
 IconDelegate::IconDelegate(QObject *parent) : QItemDelegate(parent) {}
+
+void IconDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.data(RunItemRoles::FileMissing).toBool()) {
+        QItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->setOpacity(painter->opacity() * MissingOpacity);
+    QItemDelegate::paint(painter, option, index);
+    painter->restore();
+}
 
 void IconDelegate::drawFocus(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect) const
 {
