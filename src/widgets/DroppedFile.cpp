@@ -83,8 +83,9 @@ RunItem *runItemFromDroppedUrl(const QUrl &url)
     item->setFilePath(text);
     item->setArguments(QStringLiteral(""));
     item->setWorkingDirectory(QStringLiteral(""));
-    // What a browser shows for a link: the host, or the whole address when there is none (mailto:).
-    const QString host = url.host();
+    // What a browser shows for a link: the host (in its own script, not the ASCII form of it), or the
+    // whole address when there is none (mailto:).
+    const QString host = QUrl::fromAce(url.host(QUrl::FullyEncoded).toLatin1(), QUrl::IgnoreIDNWhitelist);
     item->setName(host.isEmpty() ? url.toDisplayString() : host);
     // The icon theme's picture for web pages, where the theme has one.
     const QString themeIcon = QStringLiteral("text-html");
