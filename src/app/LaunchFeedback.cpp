@@ -26,8 +26,14 @@ LaunchFeedback::LaunchFeedback(QMainWindow *window, QSystemTrayIcon *trayIcon)
     });
     if (LaunchMonitor *monitor = LaunchMonitor::instance())
         connect(monitor, &LaunchMonitor::failed, this, &LaunchFeedback::tell);
-    if (window)
+    if (window) {
         window->installEventFilter(this);
+        // Made now, while the status bar shows no message: a widget added during one stays hidden.
+        m_label = new QLabel(window->statusBar());
+        m_label->setObjectName(QStringLiteral("launchFeedback"));
+        m_label->setTextFormat(Qt::PlainText);
+        window->statusBar()->addWidget(m_label, 1);
+    }
 }
 
 LaunchFeedback::~LaunchFeedback() = default;
@@ -85,7 +91,8 @@ void LaunchFeedback::tell(const QString &name, Launch::Failure failure, int code
     if (text.isEmpty())
         return;
     const bool windowInView = m_window && m_window->isVisible() && m_window->isActiveWindow();
-    const bool trayTells = m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::supportsMessages();
+    const bool trayTells = m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+                           QSystemTrayIcon::supportsMessages();
     if (windowInView || !trayTells) {
         showInStatusBar(text);
         return;
@@ -95,18 +102,11 @@ void LaunchFeedback::tell(const QString &name, Launch::Failure failure, int code
 
 void LaunchFeedback::showInStatusBar(const QString &text)
 {
-    if (!m_window)
+    if (!m_window || !m_label)
         return;
-    QStatusBar *statusBar = m_window->statusBar();
-    if (!m_label) {
-        m_label = new QLabel(statusBar);
-        m_label->setObjectName(QStringLiteral("launchFeedback"));
-        m_label->setTextFormat(Qt::PlainText);
-        statusBar->addWidget(m_label, 1);
-    }
     m_label->setText(text);
     // Over the hovered item's name at once; the label below stays once the pointer moves on.
-    statusBar->showMessage(text);
+    m_window->statusBar()->showMessage(text);
     m_clear.start();
 }
 
