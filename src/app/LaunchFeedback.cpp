@@ -55,7 +55,8 @@ QString LaunchFeedback::message(const QString &name, Launch::Failure failure, in
     case Launch::Failure::NotRunnable:
         return tr("“%1” could not be started: the system cannot run this file as a program.").arg(item);
     case Launch::Failure::PartMissing:
-        return tr("“%1” could not be started: a program it needs (such as its interpreter) is missing.").arg(item);
+        return tr("“%1” could not be started: a program it needs (such as its interpreter) is missing.")
+            .arg(item);
     case Launch::Failure::EndedAtOnce:
         if (code < 0)
             return tr("“%1” crashed right after it started (signal %2).").arg(item).arg(-code);
@@ -65,10 +66,12 @@ QString LaunchFeedback::message(const QString &name, Launch::Failure failure, in
     case Launch::Failure::OpenerFailed:
         return tr("“%1” could not be opened: the application that opens it reported an error.").arg(item);
     case Launch::Failure::NoTerminal:
-        return tr("“%1” was started without a window: it needs a terminal, and no terminal emulator was found.")
+        return tr("“%1” was started without a window: it needs a terminal, and no terminal emulator was "
+                  "found.")
             .arg(item);
     case Launch::Failure::AddedWithoutTerminal:
-        return tr("“%1” was added as a plain program: it needs a terminal, and no terminal emulator was found, "
+        return tr("“%1” was added as a plain program: it needs a terminal, and no terminal emulator was "
+                  "found, "
                   "so it will run without a window.")
             .arg(item);
     case Launch::Failure::VerbRefused:
@@ -91,8 +94,8 @@ void LaunchFeedback::tell(const QString &name, Launch::Failure failure, int code
     if (text.isEmpty())
         return;
     const bool windowInView = m_window && m_window->isVisible() && m_window->isActiveWindow();
-    const bool trayTells = m_trayIcon && m_trayIcon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
-                           QSystemTrayIcon::supportsMessages();
+    const bool trayTells = m_trayIcon && m_trayIcon->isVisible() &&
+                           QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
     if (windowInView || !trayTells) {
         showInStatusBar(text);
         return;

@@ -135,7 +135,8 @@ bool readApplication(GKeyFile *file, const FieldValues &values, ShortcutFields *
             if (emptyArgument)
                 return false;
             fields->target = terminal.program;
-            fields->arguments = DesktopEntry::joinArguments(terminal.argumentsFor(QStringList{program} + arguments));
+            fields->arguments =
+                DesktopEntry::joinArguments(terminal.argumentsFor(QStringList{program} + arguments));
             return true;
         }
         fields->needsTerminal = true;

@@ -10,10 +10,12 @@
 
 namespace {
 
+constexpr char ElfMagic[] = {'\x7f', 'E', 'L', 'F'};
+
 // The kernel runs exactly these: an ELF image, or a script naming its interpreter.
 bool startsLikeProgram(const char *head, ssize_t size)
 {
-    if (size >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0)
+    if (size >= ssize_t(sizeof ElfMagic) && std::memcmp(head, ElfMagic, sizeof ElfMagic) == 0)
         return true;
     return size >= 2 && head[0] == '#' && head[1] == '!';
 }

@@ -70,7 +70,8 @@ QImage IcoIconReader::read(int index)
 {
     if (index != 0 || !load())
         return {};
-    return IconImage::decodeBest(m_entries, IconImage::rankEntries(m_entries), [this](const IconImage::Entry &entry) {
-        return m_bytes.bytes(entry.location, entry.bytes, IconImage::MaxImageBytes);
-    });
+    return IconImage::decodeBest(
+        m_entries, IconImage::rankEntries(m_entries), [this](const IconImage::Entry &entry) {
+            return m_bytes.bytes(entry.location, entry.bytes, IconImage::MaxImageBytes);
+        });
 }

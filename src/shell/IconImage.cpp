@@ -139,7 +139,8 @@ int depthFromImage(QByteArrayView imageStart)
     if (headerSize < BitmapInfoHeaderSize || headerSize > MaxBitmapHeaderSize)
         return 0;
     const int bitCount = readLe16(imageStart.data() + 14);
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+                   bitCount == 32
                ? bitCount
                : 0;
 }

@@ -47,7 +47,7 @@ QList<int> rankEntries(const QList<Entry> &entries);
 // The first entry of the ranking, in the order of `ranking`, whose image decodes (readImage gives its
 // bytes). Entries whose image is the same bytes as one tried before are skipped, and at most
 // MaxDecodeAttempts are decoded. Null when none decodes.
-template<typename ReadImage>
+template <typename ReadImage>
 QImage decodeBest(const QList<Entry> &entries, const QList<int> &ranking, ReadImage readImage);
 
 // Decodes one icon image, a DIB with its AND mask or a PNG, by wrapping it in a one-entry icon file
@@ -58,7 +58,7 @@ QImage decode(const QByteArray &image);
 // Scales `image` to fit 32 x 32 keeping its aspect ratio and centres it on a transparent square.
 QImage fitToIconSize(const QImage &image);
 
-template<typename ReadImage>
+template <typename ReadImage>
 QImage decodeBest(const QList<Entry> &entries, const QList<int> &ranking, ReadImage readImage)
 {
     QList<quint32> tried;

@@ -266,9 +266,10 @@ QImage PeIconReader::read(int index)
         }
         entries.append(entry);
     }
-    return IconImage::decodeBest(entries, IconImage::rankEntries(entries), [this](const IconImage::Entry &entry) {
-        return imageBytes(entry.location, IconImage::MaxImageBytes);
-    });
+    return IconImage::decodeBest(entries, IconImage::rankEntries(entries),
+                                 [this](const IconImage::Entry &entry) {
+                                     return imageBytes(entry.location, IconImage::MaxImageBytes);
+                                 });
 }
 
 QByteArray PeIconReader::imageBytes(quint32 iconId, quint32 maxSize) const

@@ -88,7 +88,8 @@ Started start(const QString &program, const QStringList &arguments, const QStrin
     Started started;
     pid_t pid = -1;
     // glibc reports a failed exec (or change of folder) here, as the result, not in the child.
-    const int result = posix_spawn(&pid, argv.front(), &setup.actions, &setup.attributes, argv.data(), environ);
+    const int result =
+        posix_spawn(&pid, argv.front(), &setup.actions, &setup.attributes, argv.data(), environ);
     if (result != 0) {
         started.error = result;
         return started;

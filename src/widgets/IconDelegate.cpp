@@ -6,7 +6,8 @@
 
 IconDelegate::IconDelegate(QObject *parent) : QItemDelegate(parent) {}
 
-void IconDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void IconDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
 {
     if (!index.data(RunItemRoles::FileMissing).toBool()) {
         QItemDelegate::paint(painter, option, index);

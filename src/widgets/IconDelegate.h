@@ -15,7 +15,8 @@ public:
 
     explicit IconDelegate(QObject *parent);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 protected:
     void drawFocus(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect) const override;

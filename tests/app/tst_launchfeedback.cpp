@@ -57,8 +57,9 @@ void TestLaunchFeedback::messages_data()
 
     QTest::addRow("file missing") << Launch::Failure::FileMissing << 0
                                   << "“Notes” could not be started: its file or folder no longer exists.";
-    QTest::addRow("working folder missing") << Launch::Failure::WorkingFolderMissing << 0
-                                            << "“Notes” could not be started: its working folder does not exist.";
+    QTest::addRow("working folder missing")
+        << Launch::Failure::WorkingFolderMissing << 0
+        << "“Notes” could not be started: its working folder does not exist.";
     QTest::addRow("permission") << Launch::Failure::PermissionDenied << 13
                                 << "“Notes” could not be started: you do not have permission to open it.";
     QTest::addRow("not a program")

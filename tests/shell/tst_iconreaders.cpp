@@ -201,10 +201,12 @@ void TestIconReaders::hostilePe_data()
 
     QTest::addRow("intact") << good << 5 << none << none;
     QTest::addRow("pe offset past the end") << patched32(good, 0x3c, 0xfffffff0) << 0 << none << none;
-    QTest::addRow("pe signature damaged") << patched32(good, pe.coff - 4, 0x00004550 + 1) << 0 << none << none;
+    QTest::addRow("pe signature damaged")
+        << patched32(good, pe.coff - 4, 0x00004550 + 1) << 0 << none << none;
     QTest::addRow("65535 sections") << patched16(good, pe.coff + 2, 0xffff) << 0 << none << none;
     QTest::addRow("no sections") << patched16(good, pe.coff + 2, 0) << 0 << none << none;
-    QTest::addRow("optional header past the end") << patched16(good, pe.coff + 16, 0xffff) << 0 << none << none;
+    QTest::addRow("optional header past the end")
+        << patched16(good, pe.coff + 16, 0xffff) << 0 << none << none;
     QTest::addRow("resources outside every section")
         << patched32(good, pe.resourceDirectoryField, 0x7fff0000) << 0 << none << none;
     QTest::addRow("resources at the top of the address space")
@@ -219,7 +221,8 @@ void TestIconReaders::hostilePe_data()
     QTest::addRow("icon groups loop back to the root")
         << patched32(good, pe.typeEntry(14) + 4, 0x80000000) << 0 << none << none;
     QTest::addRow("icon groups are a data entry")
-        << patched32(good, pe.typeEntry(14) + 4, le32(good, pe.typeEntry(14) + 4) & 0x7fffffff) << 0 << none << none;
+        << patched32(good, pe.typeEntry(14) + 4, le32(good, pe.typeEntry(14) + 4) & 0x7fffffff) << 0 << none
+        << none;
     QTest::addRow("group directory offset past the end")
         << patched32(good, pe.typeEntry(14) + 4, 0x80000000 | 0x7ffffff0) << 0 << none << none;
 
@@ -228,7 +231,8 @@ void TestIconReaders::hostilePe_data()
         << patched32(good, pe.firstEntry(languages) + 4, 0x80000000 | quint32(languages - pe.root)) << 5
         << QList<int>{0} << none;
     QTest::addRow("group loops to the group directory")
-        << patched32(good, pe.groupEntry(0) + 4, le32(good, pe.typeEntry(14) + 4)) << 5 << QList<int>{0} << none;
+        << patched32(good, pe.groupEntry(0) + 4, le32(good, pe.typeEntry(14) + 4)) << 5 << QList<int>{0}
+        << none;
     QTest::addRow("group loops to the root")
         << patched32(good, pe.groupEntry(0) + 4, 0x80000000) << 5 << QList<int>{0} << none;
     QTest::addRow("group data outside the file")
@@ -237,7 +241,8 @@ void TestIconReaders::hostilePe_data()
         << patched32(good, pe.dataEntry(pe.groupEntry(0)) + 4, 0xffffffff) << 5 << QList<int>{0} << none;
     QTest::addRow("group claims 65535 images")
         << patched16(good, pe.groupData(0) + 4, 0xffff) << 5 << QList<int>{0} << none;
-    QTest::addRow("group of no images") << patched16(good, pe.groupData(0) + 4, 0) << 5 << QList<int>{0} << none;
+    QTest::addRow("group of no images")
+        << patched16(good, pe.groupData(0) + 4, 0) << 5 << QList<int>{0} << none;
     qint64 chosenInBeta = pe.groupData(1) + 6;
     while (le16(good, chosenInBeta + 12) != pe.chosenIcon(1))
         chosenInBeta += 14;
@@ -252,11 +257,14 @@ void TestIconReaders::hostilePe_data()
         << patched32(good, pe.iconDataEntry(green), 0x7ffffff0) << 5 << none << QList<int>{0};
     QTest::addRow("image size absurd")
         << patched32(good, pe.iconDataEntry(green) + 4, 0xfffffff0) << 5 << none << QList<int>{0};
-    QTest::addRow("bitmap width absurd") << patched32(good, bitmap + 4, 0x7fffffff) << 5 << none << QList<int>{0};
-    QTest::addRow("bitmap height absurd") << patched32(good, bitmap + 8, 0x7ffffffe) << 5 << none << QList<int>{0};
+    QTest::addRow("bitmap width absurd")
+        << patched32(good, bitmap + 4, 0x7fffffff) << 5 << none << QList<int>{0};
+    QTest::addRow("bitmap height absurd")
+        << patched32(good, bitmap + 8, 0x7ffffffe) << 5 << none << QList<int>{0};
     QTest::addRow("bitmap colour table absurd")
         << patched32(patched16(good, bitmap + 14, 8), bitmap + 32, 0xffffffff) << 5 << none << QList<int>{0};
-    QTest::addRow("bitmap header absurd") << patched32(good, bitmap, 0x00100000) << 5 << none << QList<int>{0};
+    QTest::addRow("bitmap header absurd")
+        << patched32(good, bitmap, 0x00100000) << 5 << none << QList<int>{0};
 
     const qint64 png = pe.iconImage(pe.chosenIcon(1));
     QCOMPARE(good.mid(png + 1, 3), QByteArray("PNG"));
@@ -371,8 +379,7 @@ void TestIconReaders::hostileIco_data()
     QTest::addRow("bitmap colour table absurd")
         << patched32(patched16(good, bitmap + 14, 8), bitmap + 32, 0x10000) << 1 << red;
     QTest::addRow("bitmap header absurd") << patched32(good, bitmap, 0x10000) << 1 << red;
-    QTest::addRow("bitmap shorter than its pixels")
-        << patched32(good, greenEntry + 8, 40 + 100) << 1 << red;
+    QTest::addRow("bitmap shorter than its pixels") << patched32(good, greenEntry + 8, 40 + 100) << 1 << red;
 
     // vista.ico: 16 x 16 bitmap, then the 32 x 32 PNG that wins.
     const QByteArray vista = fixture("vista.ico");
@@ -479,4 +486,3 @@ void TestIconReaders::rankingByImageHeader()
 
 QTEST_MAIN(TestIconReaders)
 #include "tst_iconreaders.moc"
-

@@ -82,7 +82,10 @@ private:
     QString recordFile() const { return temp("record.txt"); }
     QString openerRecord() const { return temp("opener.txt"); }
     // Waits for the recorder's file (it is renamed into place whole).
-    bool waitFor(const QString &path) { return QTest::qWaitFor([&] { return QFile::exists(path); }, 10000); }
+    bool waitFor(const QString &path)
+    {
+        return QTest::qWaitFor([&] { return QFile::exists(path); }, 10000);
+    }
     void setOpenerExit(int code) { qputenv("PEXO_TEST_OPENER_EXIT", QByteArray::number(code)); }
 
     QTemporaryDir m_temp;
@@ -137,6 +140,8 @@ void TestLaunchFile::init()
 
 void TestLaunchFile::cleanupTestCase()
 {
+    // So that the temporary folder can be removed.
+    QFile::setPermissions(temp("locked folder"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDesktopServices::unsetUrlHandler("https");
 }
 
@@ -250,14 +255,21 @@ void TestLaunchFile::opened_data()
     QVERIFY(writeFile(temp("empty-executable"), QByteArray(), true));
     QVERIFY(writeFile(temp("one-byte-executable"), "#", true));
 
-    QTest::addRow("document") << temp("letter.txt") << "" << "open";
+    QTest::addRow("document") << temp("letter.txt") << ""
+                              << "open";
     QTest::addRow("document, empty verb, working folder") << temp("letter.txt") << temp("work dir") << "";
-    QTest::addRow("folder") << temp("work dir") << "" << "open";
-    QTest::addRow("script without execute bit") << temp("not-executable.sh") << "" << "open";
-    QTest::addRow("executable document") << temp("report.doc") << "" << "open";
-    QTest::addRow("executable script without #!") << temp("no-shebang.sh") << "" << "open";
-    QTest::addRow("empty executable file") << temp("empty-executable") << "" << "open";
-    QTest::addRow("executable file of one byte") << temp("one-byte-executable") << "" << "open";
+    QTest::addRow("folder") << temp("work dir") << ""
+                            << "open";
+    QTest::addRow("script without execute bit") << temp("not-executable.sh") << ""
+                                                << "open";
+    QTest::addRow("executable document") << temp("report.doc") << ""
+                                         << "open";
+    QTest::addRow("executable script without #!") << temp("no-shebang.sh") << ""
+                                                  << "open";
+    QTest::addRow("empty executable file") << temp("empty-executable") << ""
+                                           << "open";
+    QTest::addRow("executable file of one byte") << temp("one-byte-executable") << ""
+                                                 << "open";
 }
 
 void TestLaunchFile::opened()
@@ -289,8 +301,8 @@ void TestLaunchFile::urlsGoToTheOpener_data()
     QTest::addRow("shell syntax stays text") << "https://example.org/$(touch pwned)"
                                              << "https://example.org/$(touch%20pwned)";
     QVERIFY(writeFile(temp("local file.txt"), "text\n", false));
-    QTest::addRow("file URL of a local file") << QUrl::fromLocalFile(temp("local file.txt")).toString()
-                                              << temp("local file.txt");
+    QTest::addRow("file URL of a local file")
+        << QUrl::fromLocalFile(temp("local file.txt")).toString() << temp("local file.txt");
 }
 
 void TestLaunchFile::urlsGoToTheOpener()
@@ -321,29 +333,46 @@ void TestLaunchFile::failures_data()
     QTest::addColumn<QString>("directory");
     QTest::addColumn<int>("openerExit");
     QTest::addColumn<Launch::Failure>("failure");
+    QTest::addColumn<bool>("needsPermissions"); // only meaningful for a user whom permissions bind
 
+    QVERIFY(QDir(m_temp.path()).mkpath("locked folder"));
+    QVERIFY(QFile::setPermissions(temp("locked folder"), QFile::WriteOwner));
+    QVERIFY(writeFile(temp("locked.txt"), "secret\n", false));
+    QVERIFY(QFile::setPermissions(temp("locked.txt"), QFile::WriteOwner));
     QVERIFY(writeFile(temp("no-interpreter.sh"), "#!/nonexistent/interpreter\n", true));
-    QVERIFY(writeFile(temp("bad-elf"), QByteArray("\x7f" "ELF", 4) + QByteArray(60, 'x'), true));
+    QVERIFY(writeFile(temp("bad-elf"),
+                      QByteArray("\x7f"
+                                 "ELF",
+                                 4) +
+                          QByteArray(60, 'x'),
+                      true));
     QVERIFY(writeFile(temp("document.txt"), "text\n", false));
 
-    QTest::addRow("empty path") << QString() << QString() << 0 << Launch::Failure::NothingToStart;
-    QTest::addRow("missing file") << temp("gone.sh") << QString() << 0 << Launch::Failure::FileMissing;
-    QTest::addRow("unexpanded variables") << "%SystemRoot%/notepad.exe" << QString() << 0
-                                          << Launch::Failure::FileMissing;
-    QTest::addRow("Windows path") << "C:\\Windows\\notepad.exe" << QString() << 0 << Launch::Failure::FileMissing;
-    QTest::addRow("missing working folder") << m_recorder << temp("no such dir") << 0
-                                            << Launch::Failure::WorkingFolderMissing;
-    QTest::addRow("working folder is a file") << m_recorder << temp("document.txt") << 0
-                                              << Launch::Failure::WorkingFolderMissing;
-    QTest::addRow("interpreter missing") << temp("no-interpreter.sh") << QString() << 0
-                                         << Launch::Failure::PartMissing;
-    QTest::addRow("not a program this system runs") << temp("bad-elf") << QString() << 0
-                                                    << Launch::Failure::NotRunnable;
-    QTest::addRow("no application for the document") << temp("document.txt") << QString() << 3
-                                                     << Launch::Failure::NoApplication;
-    QTest::addRow("opener fails") << temp("document.txt") << QString() << 4 << Launch::Failure::OpenerFailed;
-    QTest::addRow("no application for the URL") << "https://example.org" << QString() << 3
-                                                << Launch::Failure::NoApplication;
+    QTest::addRow("empty path") << QString() << QString() << 0 << Launch::Failure::NothingToStart << false;
+    QTest::addRow("missing file") << temp("gone.sh") << QString() << 0 << Launch::Failure::FileMissing
+                                  << false;
+    QTest::addRow("unexpanded variables")
+        << "%SystemRoot%/notepad.exe" << QString() << 0 << Launch::Failure::FileMissing << false;
+    QTest::addRow("Windows path") << "C:\\Windows\\notepad.exe" << QString() << 0
+                                  << Launch::Failure::FileMissing << false;
+    QTest::addRow("missing working folder")
+        << m_recorder << temp("no such dir") << 0 << Launch::Failure::WorkingFolderMissing << false;
+    QTest::addRow("working folder is a file")
+        << m_recorder << temp("document.txt") << 0 << Launch::Failure::WorkingFolderMissing << false;
+    QTest::addRow("interpreter missing")
+        << temp("no-interpreter.sh") << QString() << 0 << Launch::Failure::PartMissing << false;
+    QTest::addRow("not a program this system runs")
+        << temp("bad-elf") << QString() << 0 << Launch::Failure::NotRunnable << false;
+    QTest::addRow("no application for the document")
+        << temp("document.txt") << QString() << 3 << Launch::Failure::NoApplication << false;
+    QTest::addRow("opener fails") << temp("document.txt") << QString() << 4 << Launch::Failure::OpenerFailed
+                                  << false;
+    QTest::addRow("folder without read permission")
+        << temp("locked folder") << QString() << 0 << Launch::Failure::PermissionDenied << true;
+    QTest::addRow("document without read permission")
+        << temp("locked.txt") << QString() << 0 << Launch::Failure::PermissionDenied << true;
+    QTest::addRow("no application for the URL")
+        << "https://example.org" << QString() << 3 << Launch::Failure::NoApplication << false;
 }
 
 void TestLaunchFile::failures()
@@ -352,6 +381,9 @@ void TestLaunchFile::failures()
     QFETCH(QString, directory);
     QFETCH(int, openerExit);
     QFETCH(Launch::Failure, failure);
+    QFETCH(bool, needsPermissions);
+    if (needsPermissions && ::geteuid() == 0)
+        QSKIP("permissions do not bind the superuser");
     setOpenerExit(openerExit);
     LaunchRequest request;
     request.file = file;
@@ -380,8 +412,8 @@ void TestLaunchFile::failuresAfterTheStart_data()
     QVERIFY(writeFile(temp("env-missing.sh"), "#!/usr/bin/env pexo-no-such-interpreter\n", true));
     QVERIFY(writeFile(temp("paper.txt"), "text\n", false));
 
-    QTest::addRow("interpreter looked up and missing") << temp("env-missing.sh") << 0
-                                                       << Launch::Failure::PartMissing << 127;
+    QTest::addRow("interpreter looked up and missing")
+        << temp("env-missing.sh") << 0 << Launch::Failure::PartMissing << 127;
     QTest::addRow("exit 127") << temp("exits-127.sh") << 0 << Launch::Failure::PartMissing << 127;
     QTest::addRow("exit 126") << temp("exits-126.sh") << 0 << Launch::Failure::NotRunnable << 126;
     QTest::addRow("exit 3 at once") << temp("exits-3.sh") << 0 << Launch::Failure::EndedAtOnce << 3;
@@ -431,7 +463,8 @@ void TestLaunchFile::refusedVerbs_data()
     QTest::addRow("verb print") << m_recorder << "print";
     QTest::addRow("verb runas") << m_recorder << "runas";
     QTest::addRow("verb print on a document") << temp("letter.txt") << "print";
-    QTest::addRow("verb print on a URL") << "https://example.org" << "print";
+    QTest::addRow("verb print on a URL") << "https://example.org"
+                                         << "print";
 }
 
 void TestLaunchFile::refusedVerbs()

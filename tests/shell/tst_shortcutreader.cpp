@@ -86,7 +86,8 @@ void TestShortcutReader::initTestCase()
     QVERIFY(writeBytes(temp("absolute-sh.desktop"),
                        entry("Name=Notes\nExec=/bin/sh -c \"exit 0\"\nPath=/home/user/My Documents\n"
                              "Icon=accessories-text-editor\n")));
-    QVERIFY(writeBytes(temp("absolute-text.desktop"), entry("Name=Text\nExec=" + fixture("red.png").toUtf8() + "\n")));
+    QVERIFY(writeBytes(temp("absolute-text.desktop"),
+                       entry("Name=Text\nExec=" + fixture("red.png").toUtf8() + "\n")));
     QVERIFY(writeBytes(temp("icon-extension.desktop"),
                        entry("Name=Icon Extension\nExec=sh\nIcon=utilities-terminal.svg\n")));
     QVERIFY(writeBytes(temp("icon-jpeg.desktop"), entry("Name=Icon Jpeg\nExec=sh\nIcon=photo.jpg\n")));
@@ -172,13 +173,15 @@ void TestShortcutReader::desktop_data()
         << fixture("quoted-arguments.desktop") << sh << "-c \"printf '%s\\n' \"\"\"hello   world\"\"\"\""
         << "/srv/shared work"
         << "utilities-terminal" << 0 << "Quoted Shell";
-    QTest::addRow("field codes") << fixture("field-codes.desktop") << env
-                                 << "\"--title=Field Codes\" 100% --icon /usr/share/pixmaps/field-codes.png " +
-                                        fixture("field-codes.desktop")
-                                 << QString() << "/usr/share/pixmaps/field-codes.png" << 0 << "Field Codes";
-    QTest::addRow("absolute program that exists")
-        << temp("absolute-sh.desktop") << "/bin/sh" << "-c \"exit 0\"" << "/home/user/My Documents"
-        << "accessories-text-editor" << 0 << "Notes";
+    QTest::addRow("field codes")
+        << fixture("field-codes.desktop") << env
+        << "\"--title=Field Codes\" 100% --icon /usr/share/pixmaps/field-codes.png " +
+               fixture("field-codes.desktop")
+        << QString() << "/usr/share/pixmaps/field-codes.png" << 0 << "Field Codes";
+    QTest::addRow("absolute program that exists") << temp("absolute-sh.desktop") << "/bin/sh"
+                                                  << "-c \"exit 0\""
+                                                  << "/home/user/My Documents"
+                                                  << "accessories-text-editor" << 0 << "Notes";
     QTest::addRow("absolute program missing") << fixture("absolute-program.desktop") << QString() << QString()
                                               << QString() << QString() << 0 << "absolute-program";
     QTest::addRow("absolute program not executable")
@@ -191,8 +194,8 @@ void TestShortcutReader::desktop_data()
         << temp("icon-jpeg.desktop") << sh << QString() << QString() << "photo.jpg" << 0 << "Icon Jpeg";
     QTest::addRow("Exec splits to nothing") << temp("exec-blank.desktop") << QString() << QString()
                                             << QString() << QString() << 0 << "exec-blank";
-    QTest::addRow("Exec only a field code") << temp("exec-code.desktop") << QString() << QString()
-                                            << QString() << QString() << 0 << "exec-code";
+    QTest::addRow("Exec only a field code")
+        << temp("exec-code.desktop") << QString() << QString() << QString() << QString() << 0 << "exec-code";
     QTest::addRow("link to a web page") << fixture("link-url.desktop") << "https://example.org/docs?page=1"
                                         << QString() << QString() << "web-browser" << 0 << "Example Site";
     QTest::addRow("link to a local file") << fixture("link-file.desktop") << "/usr/share/doc/manual book.pdf"
@@ -229,8 +232,8 @@ void TestShortcutReader::symlink_data()
                               << QString() << 0 << "dangling";
     QTest::addRow("to a folder") << temp("to-folder") << temp("folder") << QString() << QString() << QString()
                                  << 0 << "to-folder";
-    QTest::addRow("to a folder, dotted name") << temp("Music.old") << temp("folder") << QString() << QString()
-                                              << QString() << 0 << "Music.old";
+    QTest::addRow("to a folder, dotted name")
+        << temp("Music.old") << temp("folder") << QString() << QString() << QString() << 0 << "Music.old";
     QTest::addRow("to a file, dotted name") << temp("picture.link.png") << fixture("red.png") << QString()
                                             << QString() << QString() << 0 << "picture.link";
     QTest::addRow("named .desktop") << temp("named.desktop") << "https://example.org/docs?page=1" << QString()

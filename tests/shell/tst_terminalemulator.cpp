@@ -46,6 +46,7 @@ private slots:
     void terminalEntry();
     void noTerminalEmulator();
     void entryWithEmptyArgumentIsRefused();
+    void terminalThatEndsAtOnce();
 
 private:
     // A folder of stand-ins with these names, as the only folder on PATH.
@@ -90,12 +91,13 @@ void TestTerminalEmulator::provide(const QStringList &names)
     QVERIFY(QDir().mkpath(bin()));
     // Writes its own name and then each argument in brackets, one a line. Only shell built-ins and
     // absolute paths: PATH holds nothing but the stand-ins.
-    const QByteArray standIn = QString("#!/bin/sh\n"
-                                       "{ echo \"${0##*/}\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } "
-                                       "> '%1.tmp'\n"
-                                       "/bin/mv '%1.tmp' '%1'\n")
-                                   .arg(record())
-                                   .toUtf8();
+    const QByteArray standIn =
+        QString("#!/bin/sh\n"
+                "{ echo \"${0##*/}\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } "
+                "> '%1.tmp'\n"
+                "/bin/mv '%1.tmp' '%1'\n")
+            .arg(record())
+            .toUtf8();
     for (const QString &name : names)
         QVERIFY(writeFile(bin() + '/' + name, standIn, true));
     qputenv("PATH", QFile::encodeName(bin()));
@@ -119,13 +121,15 @@ void TestTerminalEmulator::find_data()
     QTest::addColumn<QString>("program");  // the one chosen, by name; empty: none
     QTest::addColumn<QStringList>("option");
 
-    const QStringList everything{"x-terminal-emulator", "xdg-terminal-exec", "gnome-terminal", "konsole", "xterm"};
+    const QStringList everything{"x-terminal-emulator", "xdg-terminal-exec", "gnome-terminal", "konsole",
+                                 "xterm"};
     QTest::addRow("$TERMINAL first") << everything << "konsole"
                                      << "konsole" << QStringList{"-e"};
-    QTest::addRow("$TERMINAL as a path, unknown emulator")
-        << QStringList{"xterm"} << "%1/my-term" << "my-term" << QStringList{"-e"};
-    QTest::addRow("$TERMINAL names nothing") << QStringList{"xdg-terminal-exec", "xterm"} << "no-such-terminal"
-                                             << "xdg-terminal-exec" << QStringList();
+    QTest::addRow("$TERMINAL as a path, unknown emulator") << QStringList{"xterm"} << "%1/my-term"
+                                                           << "my-term" << QStringList{"-e"};
+    QTest::addRow("$TERMINAL names nothing")
+        << QStringList{"xdg-terminal-exec", "xterm"} << "no-such-terminal"
+        << "xdg-terminal-exec" << QStringList();
     QTest::addRow("$TERMINAL with its own option") << everything << "xfce4-terminal"
                                                    << "x-terminal-emulator" << QStringList{"-e"};
     QTest::addRow("the system's choice") << everything << ""
@@ -178,12 +182,18 @@ void TestTerminalEmulator::terminalEntry_data()
     QTest::addColumn<QString>("terminal"); // $TERMINAL
     QTest::addColumn<QStringList>("option");
 
-    QTest::addRow("x-terminal-emulator") << "x-terminal-emulator" << "" << QStringList{"-e"};
-    QTest::addRow("gnome-terminal") << "gnome-terminal" << "" << QStringList{"--"};
-    QTest::addRow("xfce4-terminal") << "xfce4-terminal" << "" << QStringList{"-x"};
-    QTest::addRow("xdg-terminal-exec") << "xdg-terminal-exec" << "" << QStringList();
-    QTest::addRow("xterm") << "xterm" << "" << QStringList{"-e"};
-    QTest::addRow("$TERMINAL") << "alacritty" << "alacritty" << QStringList{"-e"};
+    QTest::addRow("x-terminal-emulator") << "x-terminal-emulator"
+                                         << "" << QStringList{"-e"};
+    QTest::addRow("gnome-terminal") << "gnome-terminal"
+                                    << "" << QStringList{"--"};
+    QTest::addRow("xfce4-terminal") << "xfce4-terminal"
+                                    << "" << QStringList{"-x"};
+    QTest::addRow("xdg-terminal-exec") << "xdg-terminal-exec"
+                                       << "" << QStringList();
+    QTest::addRow("xterm") << "xterm"
+                           << "" << QStringList{"-e"};
+    QTest::addRow("$TERMINAL") << "alacritty"
+                               << "alacritty" << QStringList{"-e"};
 }
 
 void TestTerminalEmulator::terminalEntry()
@@ -196,8 +206,9 @@ void TestTerminalEmulator::terminalEntry()
     if (!terminal.isEmpty())
         qputenv("TERMINAL", terminal.toUtf8());
     // Arguments the stored text must carry exactly: spaces, quotes, a dollar sign, a field code.
-    const QString entry = writeEntry(
-        "monitor.desktop", QFile::encodeName(temp("monitor")) + " --delay 10 \"two  words\" 'say \"hi\"' '$HOME' %U");
+    const QString entry =
+        writeEntry("monitor.desktop",
+                   QFile::encodeName(temp("monitor")) + " --delay 10 \"two  words\" 'say \"hi\"' '$HOME' %U");
     QVERIFY(!entry.isEmpty());
 
     const std::unique_ptr<RunItem> item(runItemFromDroppedFile(entry));
@@ -254,6 +265,22 @@ void TestTerminalEmulator::entryWithEmptyArgumentIsRefused()
     const std::unique_ptr<RunItem> withCodes(runItemFromDroppedFile(codes));
     QCOMPARE(withCodes->filePath(), bin() + "/xterm");
     QCOMPARE(QProcess::splitCommand(withCodes->arguments()), (QStringList{"-e", temp("monitor")}));
+}
+
+void TestTerminalEmulator::terminalThatEndsAtOnce()
+{
+    // A terminal that cannot open its window (no display, a broken installation) ends with an error.
+    provide({});
+    QVERIFY(writeFile(bin() + "/xterm", "#!/bin/sh\nexit 1\n", true));
+    const QString entry = writeEntry("broken-terminal.desktop", QFile::encodeName(temp("monitor")));
+    const std::unique_ptr<RunItem> item(runItemFromDroppedFile(entry));
+    QCOMPARE(item->filePath(), bin() + "/xterm");
+    QSignalSpy failed(LaunchMonitor::instance(), &LaunchMonitor::failed);
+    QVERIFY(item->run());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+    QCOMPARE(failed.at(0).at(0).toString(), "System Monitor");
+    QCOMPARE(failed.at(0).at(1).value<Launch::Failure>(), Launch::Failure::EndedAtOnce);
+    QCOMPARE(failed.at(0).at(2).toInt(), 1);
 }
 
 QTEST_MAIN(TestTerminalEmulator)

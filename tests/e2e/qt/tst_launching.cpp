@@ -59,12 +59,12 @@ struct Prepared
     const char *file;
 };
 const Prepared kItems[] = {
-    {"Gone", "gone.txt"},      // deleted once the program shows it
-    {"Paper", "paper.txt"},    // a document no application is set up for
-    {"Broken", "broken.sh"},   // a script whose interpreter is missing
-    {"Fine", "fine.sh"},       // starts and ends well
-    {"Late", "late.sh"},       // ends with an error a moment after its start
-    {"Web", nullptr},          // a web address
+    {"Gone", "gone.txt"},    // deleted once the program shows it
+    {"Paper", "paper.txt"},  // a document no application is set up for
+    {"Broken", "broken.sh"}, // a script whose interpreter is missing
+    {"Fine", "fine.sh"},     // starts and ends well
+    {"Late", "late.sh"},     // ends with an error a moment after its start
+    {"Web", nullptr},        // a web address
 };
 
 // Files, the opener stand-in and the catalogue, made before the program starts.
@@ -100,7 +100,8 @@ bool prepare(int argc, char **argv)
         item.setCategoryId(category->id());
         item.setPosition(position++);
         item.setName(QString::fromUtf8(prepared.name));
-        item.setFilePath(prepared.file ? workFile(QString::fromUtf8(prepared.file)) : QString("https://example.org/a b"));
+        item.setFilePath(prepared.file ? workFile(QString::fromUtf8(prepared.file))
+                                       : QString("https://example.org/a b"));
         stored = stored && store.addRunItem(&item);
     }
     delete category;
@@ -190,7 +191,8 @@ void LaunchingTest::initTestCase()
     QTRY_COMPARE(m_grid->model()->rowCount(), int(std::size(kItems)));
     // A new catalogue's category starts closed.
     m_window->treeWidget()->expandAll();
-    QTRY_VERIFY(m_grid->isVisible() && m_grid->visualRect(indexOf("Web")).bottom() < m_grid->viewport()->height());
+    QTRY_VERIFY(m_grid->isVisible() &&
+                m_grid->visualRect(indexOf("Web")).bottom() < m_grid->viewport()->height());
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
@@ -213,9 +215,9 @@ void LaunchingTest::documentWithoutApplication()
 {
     doubleClick("Paper");
     // Told once the opener has given up, a moment after the start; the window never waited for it.
-    QTRY_COMPARE_WITH_TIMEOUT(statusText(),
-                              "“Paper” could not be opened: no application is set up to open this kind of file.",
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        statusText(), "“Paper” could not be opened: no application is set up to open this kind of file.",
+        10000);
     QCOMPARE(opened(), QStringList{workFile("paper.txt")});
 }
 
