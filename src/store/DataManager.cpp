@@ -2,6 +2,7 @@
 
 #include "store/Category.h"
 #include "store/RunItem.h"
+#include "store/RunItemRowReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -241,29 +242,36 @@ QList<Category *> DataManager::loadCategories()
     for (Category *category : std::as_const(categories))
         categoryById.insert(category->id(), category);
 
-    if (!query.exec(QStringLiteral("SELECT * FROM RunItem"))) {
-        logError(query);
-        return categories;
-    }
-    const RunItemColumns columns(query.record());
     QHash<Category *, QList<RunItem *>> itemsByCategory;
-    while (query.next()) {
-        Category *category = categoryById.value(query.value(columns.categoryId).toInt());
-        if (!category)
-            continue; // left behind by a category that is gone
-        auto *item = new RunItem;
-        item->setId(query.value(columns.id).toInt());
-        item->setCategoryId(query.value(columns.categoryId).toInt());
-        item->setPosition(query.value(columns.position).toInt());
-        item->setName(query.value(columns.name).toString());
-        item->setFilePath(query.value(columns.filePath).toString());
-        item->setArguments(query.value(columns.arguments).toString());
-        item->setWorkingDirectory(query.value(columns.workingDirectory).toString());
-        item->setIconPath(query.value(columns.iconPath).toString());
-        const QByteArray iconData = query.value(columns.iconData).toByteArray();
-        if (!iconData.isEmpty())
-            item->setEncodedIcon(iconData);
+    const auto take = [&categoryById, &itemsByCategory](RunItem *item) {
+        Category *category = categoryById.value(item->categoryId());
+        if (!category) {
+            delete item; // left behind by a category that is gone
+            return;
+        }
         itemsByCategory[category].append(item);
+    };
+    if (!readRunItemRows(m_database, take)) {
+        if (!query.exec(QStringLiteral("SELECT * FROM RunItem"))) {
+            logError(query);
+            return categories;
+        }
+        const RunItemColumns columns(query.record());
+        while (query.next()) {
+            auto *item = new RunItem;
+            item->setId(query.value(columns.id).toInt());
+            item->setCategoryId(query.value(columns.categoryId).toInt());
+            item->setPosition(query.value(columns.position).toInt());
+            item->setName(query.value(columns.name).toString());
+            item->setFilePath(query.value(columns.filePath).toString());
+            item->setArguments(query.value(columns.arguments).toString());
+            item->setWorkingDirectory(query.value(columns.workingDirectory).toString());
+            item->setIconPath(query.value(columns.iconPath).toString());
+            const QByteArray iconData = query.value(columns.iconData).toByteArray();
+            if (!iconData.isEmpty())
+                item->setEncodedIcon(iconData);
+            take(item);
+        }
     }
     for (auto it = itemsByCategory.begin(); it != itemsByCategory.end(); ++it) {
         std::stable_sort(it.value().begin(), it.value().end(),

@@ -320,9 +320,10 @@ void ApplicationTest::addCategory()
     const QModelIndex index = model()->indexOfCategory(category->id());
     QCOMPARE(index.row(), rowsBefore);
     QVERIFY(tree()->isExpanded(index));
-    // The category's grid is open in the tree (the categoryAdded connection).
+    // The category's grid opens in the tree as soon as the tree lays the new row out (the categoryAdded
+    // connection).
+    QTRY_VERIFY(gridOf(category));
     RunItemListWidget *grid = gridOf(category);
-    QVERIFY(grid);
     QCOMPARE(grid->property("categoryId").toInt(), category->id());
 }
 
