@@ -71,8 +71,7 @@ QString LaunchFeedback::message(const QString &name, Launch::Failure failure, in
             .arg(item);
     case Launch::Failure::AddedWithoutTerminal:
         return tr("“%1” was added as a plain program: it needs a terminal, and no terminal emulator was "
-                  "found, "
-                  "so it will run without a window.")
+                  "found, so it will run without a window.")
             .arg(item);
     case Launch::Failure::VerbRefused:
         return tr("“%1” could not be started: only opening is supported.").arg(item);
