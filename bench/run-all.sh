@@ -37,6 +37,9 @@ section "start-up and memory (process start to main window mapped; peak RSS)"
 section "catalogue load (10,000 items in 100 categories)"
 "$bin/bench_load" "$work/items-10000"
 
+section "start-up backup (10,000 items in 100 categories)"
+"$bin/bench_backup" "$work/items-10000"
+
 section "filter keystroke (10,000 items in 100 categories, 50,000 in 500)"
 "$bin/bench_filter"
 

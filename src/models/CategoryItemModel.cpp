@@ -4,6 +4,7 @@
 #include "models/WildcardFilterProxyModel.h"
 #include "models/WildcardMatcher.h"
 #include "store/Category.h"
+#include "store/FieldLengths.h"
 #include "store/RunItem.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -64,7 +65,7 @@ QVariant CategoryItemModel::data(const QModelIndex &index, int role) const
     if (!category)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return category->name();
+        return FieldLengths::elided(category->name(), FieldLengths::Name);
     if (role == Qt::UserRole)
         return category->id();
     return QVariant();

@@ -3,6 +3,7 @@
 #include "models/RunItemMimePayload.h"
 #include "models/RunItemRoles.h"
 #include "store/Category.h"
+#include "store/FieldLengths.h"
 #include "store/RunItem.h"
 
 #include <QAbstractProxyModel>
@@ -12,11 +13,14 @@
 
 namespace {
 
-// The name and the path (rich text, so that a name that looks like markup shows as it is written).
+// The name and the path, within the lengths the program shows (rich text, so that a name that looks
+// like markup shows as it is written).
 QString toolTip(const RunItem &item)
 {
+    const QString name = FieldLengths::elided(item.name(), FieldLengths::Name);
+    const QString path = FieldLengths::elided(item.filePath(), FieldLengths::Path);
     QString text = QStringLiteral("<p style='white-space:pre'><b>%1</b><br>%2")
-                       .arg(item.name().toHtmlEscaped(), item.filePath().toHtmlEscaped());
+                       .arg(name.toHtmlEscaped(), path.toHtmlEscaped());
     if (item.isFileMissing())
         text += QStringLiteral("<br><i>%1</i>")
                     .arg(RunItemListModel::tr("This file or folder no longer exists.").toHtmlEscaped());
@@ -44,7 +48,7 @@ QVariant RunItemListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::StatusTipRole:
-        return item->name();
+        return FieldLengths::elided(item->name(), FieldLengths::Name);
     case Qt::ToolTipRole:
         return toolTip(*item);
     case RunItemRoles::FileMissing:
