@@ -183,14 +183,13 @@ QStringList LaunchingTest::opened() const
 void LaunchingTest::initTestCase()
 {
     QVERIFY(m_window);
-    m_grid = m_window->treeWidget()->findChild<RunItemListWidget *>();
-    QVERIFY(m_grid);
     m_tray = m_window->findChild<QSystemTrayIcon *>();
     QVERIFY(m_tray && m_tray->isVisible());
     QVERIFY(QSystemTrayIcon::supportsMessages());
-    QTRY_COMPARE(m_grid->model()->rowCount(), int(std::size(kItems)));
-    // A new catalogue's category starts closed.
+    // A new catalogue's category starts closed, and a grid exists only once its category is open.
     m_window->treeWidget()->expandAll();
+    QTRY_VERIFY((m_grid = m_window->treeWidget()->findChild<RunItemListWidget *>()));
+    QTRY_COMPARE(m_grid->model()->rowCount(), int(std::size(kItems)));
     QTRY_VERIFY(m_grid->isVisible() &&
                 m_grid->visualRect(indexOf("Web")).bottom() < m_grid->viewport()->height());
     m_window->activateWindow();
