@@ -13,6 +13,7 @@
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
+#include "widgets/FilterLineEdit.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
@@ -122,6 +123,7 @@ private slots:
     void missingFileIsDimmedAndTold();
     void documentWithoutApplication();
     void programThatCannotRun();
+    void enterInTheFilterTellsToo();
     void goodStartsTellNothing();
     void webAddressOpens();
     void toolTipsNameTheItem();
@@ -133,6 +135,9 @@ private:
     // Starts an item as the user does: a double click on its icon.
     void doubleClick(const QString &name);
     QString statusText() const;
+    void clearStatus();
+    // Real keys from the X server to the focused window.
+    void keys(const QStringList &xdotoolArguments);
     QStringList opened() const;
 
     QPointer<MainWindow> m_window;
@@ -170,6 +175,22 @@ QString LaunchingTest::statusText() const
 {
     const auto *label = m_window->statusBar()->findChild<QLabel *>("launchFeedback");
     return label ? label->text() : QString();
+}
+
+void LaunchingTest::clearStatus()
+{
+    if (auto *label = m_window->statusBar()->findChild<QLabel *>("launchFeedback"))
+        label->clear();
+    m_window->statusBar()->clearMessage();
+}
+
+void LaunchingTest::keys(const QStringList &xdotoolArguments)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", xdotoolArguments);
+    QVERIFY(xdotool.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(xdotool.exitCode(), 0);
 }
 
 QStringList LaunchingTest::opened() const
@@ -225,6 +246,25 @@ void LaunchingTest::programThatCannotRun()
     doubleClick("Broken");
     QCOMPARE(statusText(), "“Broken” could not be started: a program it needs (such as its interpreter) is "
                            "missing.");
+}
+
+void LaunchingTest::enterInTheFilterTellsToo()
+{
+    // Type, then Enter: the first match starts the way a double click starts it, and its failure is
+    // told the same way.
+    clearStatus();
+    QSignalSpy activated(m_grid, &QAbstractItemView::activated);
+    keys({"key", "--delay", "40", "ctrl+f"});
+    QTRY_VERIFY(m_window->lineEdit()->hasFocus());
+    keys({"type", "--delay", "40", "Broken"});
+    QTRY_COMPARE(m_grid->model()->rowCount(), 1);
+    keys({"key", "Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, 5000);
+    QCOMPARE(statusText(), "“Broken” could not be started: a program it needs (such as its interpreter) is "
+                           "missing.");
+    // Escape clears the filter, and every item shows again for the checks that follow.
+    keys({"key", "Escape"});
+    QTRY_COMPARE(m_grid->model()->rowCount(), int(std::size(kItems)));
 }
 
 void LaunchingTest::goodStartsTellNothing()
