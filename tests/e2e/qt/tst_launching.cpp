@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -136,8 +137,8 @@ private:
     void doubleClick(const QString &name);
     QString statusText() const;
     void clearStatus();
-    // Real keys from the X server to the focused window.
-    void keys(const QStringList &xdotoolArguments);
+    // Real keys and pointer moves from the X server.
+    void runXdotool(const QStringList &xdotoolArguments);
     QStringList opened() const;
 
     QPointer<MainWindow> m_window;
@@ -184,7 +185,7 @@ void LaunchingTest::clearStatus()
     m_window->statusBar()->clearMessage();
 }
 
-void LaunchingTest::keys(const QStringList &xdotoolArguments)
+void LaunchingTest::runXdotool(const QStringList &xdotoolArguments)
 {
     QProcess xdotool;
     xdotool.start("xdotool", xdotoolArguments);
@@ -254,16 +255,16 @@ void LaunchingTest::enterInTheFilterTellsToo()
     // told the same way.
     clearStatus();
     QSignalSpy activated(m_grid, &QAbstractItemView::activated);
-    keys({"key", "--delay", "40", "ctrl+f"});
+    runXdotool({"key", "--delay", "40", "ctrl+f"});
     QTRY_VERIFY(m_window->lineEdit()->hasFocus());
-    keys({"type", "--delay", "40", "Broken"});
+    runXdotool({"type", "--delay", "40", "Broken"});
     QTRY_COMPARE(m_grid->model()->rowCount(), 1);
-    keys({"key", "Return"});
+    runXdotool({"key", "Return"});
     QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, 5000);
     QCOMPARE(statusText(), "“Broken” could not be started: a program it needs (such as its interpreter) is "
                            "missing.");
     // Escape clears the filter, and every item shows again for the checks that follow.
-    keys({"key", "Escape"});
+    runXdotool({"key", "Escape"});
     QTRY_COMPARE(m_grid->model()->rowCount(), int(std::size(kItems)));
 }
 
@@ -289,6 +290,12 @@ void LaunchingTest::toolTipsNameTheItem()
     QVERIFY(tip.contains("<b>Fine</b>"));
     QVERIFY(tip.contains(workFile("fine.sh")));
     QCOMPARE(indexOf("Fine").data(Qt::StatusTipRole).toString(), "Fine");
+    // Shown where the pointer rests, as the grid shows tooltips.
+    const QPoint centre = m_grid->viewport()->mapToGlobal(m_grid->visualRect(indexOf("Fine")).center());
+    runXdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    QCOMPARE(QToolTip::text(), tip);
+    QCOMPARE(m_window->statusBar()->currentMessage(), "Fine");
 }
 
 void LaunchingTest::trayTellsWhileTheWindowIsHidden()
