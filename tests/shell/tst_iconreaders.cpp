@@ -167,6 +167,10 @@ private slots:
     void truncatedIco();
     void rankingByImageHeader_data();
     void rankingByImageHeader();
+    void ranking_data();
+    void ranking();
+    void depthFromImage_data();
+    void depthFromImage();
 
 private:
     QTemporaryDir m_temp;
@@ -482,6 +486,73 @@ void TestIconReaders::rankingByImageHeader()
     QCOMPARE(icon.size(), QSize(32, 32));
     const QColor centre = centreColour(icon.toImage());
     QVERIFY2(near(centre, colour), qPrintable(centre.name()));
+}
+
+namespace {
+
+// width x height, colour count, bit count
+IconImage::Entry entry(int side, int colourCount, int bitCount)
+{
+    IconImage::Entry e;
+    e.width = side;
+    e.height = side;
+    e.colourCount = colourCount;
+    e.bitCount = bitCount;
+    return e;
+}
+
+QByteArray bitmapHeader(quint32 headerSize, quint16 bitCount)
+{
+    QByteArray header(16, '\0');
+    qToLittleEndian<quint32>(headerSize, header.data());
+    qToLittleEndian<quint16>(bitCount, header.data() + 14);
+    return header;
+}
+
+} // namespace
+
+void TestIconReaders::ranking_data()
+{
+    QTest::addColumn<QList<IconImage::Entry>>("entries");
+    QTest::addColumn<QList<int>>("ranking");
+    QTest::addRow("closest to 32 x 32 first, then the larger")
+        << QList{entry(16, 0, 32), entry(32, 0, 8), entry(48, 0, 32)} << QList{1, 2, 0};
+    QTest::addRow("deepest colour among equally close")
+        << QList{entry(32, 16, 4), entry(32, 0, 32), entry(32, 0, 8)} << QList{1, 2, 0};
+    QTest::addRow("colour count where the bit count is missing")
+        << QList{entry(32, 2, 0), entry(32, 16, 0), entry(32, 0, 8)} << QList{2, 1, 0};
+    QTest::addRow("equals keep the directory's order")
+        << QList{entry(32, 0, 32), entry(32, 0, 32), entry(32, 0, 32)} << QList{0, 1, 2};
+    QTest::addRow("none") << QList<IconImage::Entry>() << QList<int>();
+}
+
+void TestIconReaders::ranking()
+{
+    QFETCH(QList<IconImage::Entry>, entries);
+    QFETCH(QList<int>, ranking);
+    QCOMPARE(IconImage::rankEntries(entries), ranking);
+}
+
+void TestIconReaders::depthFromImage_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<int>("depth");
+    QTest::addRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) << 32;
+    QTest::addRow("png signature alone") << QByteArray("\x89PNG\r\n\x1a\n", 8) << 32;
+    QTest::addRow("bitmap, 8 bits") << bitmapHeader(40, 8) << 8;
+    QTest::addRow("bitmap, 32 bits, version 5 header") << bitmapHeader(124, 32) << 32;
+    QTest::addRow("bitmap, depth no reader knows") << bitmapHeader(40, 7) << 0;
+    QTest::addRow("bitmap header too small") << bitmapHeader(12, 8) << 0;
+    QTest::addRow("bitmap header absurd") << bitmapHeader(0x10000, 8) << 0;
+    QTest::addRow("cut short") << bitmapHeader(40, 8).left(15) << 0;
+    QTest::addRow("nothing") << QByteArray() << 0;
+}
+
+void TestIconReaders::depthFromImage()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(int, depth);
+    QCOMPARE(IconImage::depthFromImage(start), depth);
 }
 
 QTEST_MAIN(TestIconReaders)
