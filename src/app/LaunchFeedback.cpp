@@ -107,8 +107,9 @@ void LaunchFeedback::showInStatusBar(const QString &text)
     if (!m_window || !m_label)
         return;
     m_label->setText(text);
-    // Over the hovered item's name at once; the label below stays once the pointer moves on.
-    m_window->statusBar()->showMessage(text);
+    // Over the hovered item's name at once; the label below stays once the pointer moves on. Both go
+    // after the same time, so that an old failure does not read like a new one.
+    m_window->statusBar()->showMessage(text, StatusMilliseconds);
     m_clear.start();
 }
 
