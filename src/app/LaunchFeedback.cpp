@@ -70,8 +70,9 @@ QString LaunchFeedback::message(const QString &name, Launch::Failure failure, in
                   "found.")
             .arg(item);
     case Launch::Failure::AddedWithoutTerminal:
-        return tr("“%1” was added as a plain program: it needs a terminal, and no terminal emulator was "
-                  "found, so it will run without a window.")
+        // Said when it is dropped, before the catalogue has taken it: true whether it is kept or not.
+        return tr("“%1” needs a terminal, and no terminal emulator was found: it will start as a plain "
+                  "program, without a window.")
             .arg(item);
     case Launch::Failure::VerbRefused:
         return tr("“%1” could not be started: only opening is supported.").arg(item);
@@ -115,7 +116,8 @@ void LaunchFeedback::showInStatusBar(const QString &text)
 
 bool LaunchFeedback::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Show)
+    // The event type first: while the window is being destroyed it is no longer a QMainWindow.
+    if (event->type() == QEvent::Show && watched == m_window)
         RunItem::recheckFiles();
     return QObject::eventFilter(watched, event);
 }

@@ -21,7 +21,7 @@ enum class Failure
     NoApplication,        // no application is set up to open this kind of file
     OpenerFailed,         // the desktop's opener reported an error; code as for EndedAtOnce
     NoTerminal,           // a terminal program was started without a terminal: no terminal emulator found
-    AddedWithoutTerminal, // a terminal program was added as a plain program: no terminal emulator found
+    AddedWithoutTerminal, // a terminal program was dropped and made a plain program: no terminal emulator
     VerbRefused,          // asked for something other than "open"
     SystemError,          // the system could not start a process at all; code: the errno value
 };
