@@ -4,14 +4,17 @@
 #include "app/LaunchFeedback.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
+#include "dialogs/ApplicationsDialog.h"
 #include "dialogs/CategoryNameDialog.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
+#include "shell/InstalledApplications.h"
 #include "shell/readRegularFile.h"
 #include "store/CatalogueTransfer.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
+#include "widgets/DroppedFile.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
@@ -156,6 +159,9 @@ void Application::connectSignals()
     connect(dataManager, &DataManager::writeRefused, mainWindow, [this](const QString &problem) {
         mainWindow->statusBar()->showMessage(tr("Not saved: %1").arg(problem), messageTimeoutMs);
     });
+
+    connect(treeWidget, &IconBoxTreeWidget::firstCategoryRequested, this, &Application::addFirstCategory);
+    connect(mainWindow, &MainWindow::addApplicationsRequested, this, &Application::addInstalledApplications);
 }
 
 void Application::applyStyleSheet()
@@ -220,13 +226,55 @@ void Application::addCategory()
     const QString name = askCategoryName(mainWindow, tr("Add a new Category"), tr("Name:"), QString());
     if (name.isEmpty())
         return;
+    appendNewCategory(name);
+}
+
+Category *Application::appendNewCategory(const QString &name)
+{
     Category *category = dataManager->addCategory(int(categoryModel->categories().count()), name);
     if (!category)
-        return;
+        return nullptr;
     categoryModel->appendCategory(category);
     const QModelIndex index = categoryModel->indexOfCategory(category->id());
     if (index.isValid())
         mainWindow->treeWidget()->setExpanded(index, true);
+    return category;
+}
+
+void Application::addFirstCategory(const QString &name)
+{
+    if (categoryModel->categories().isEmpty() && !name.isEmpty())
+        appendNewCategory(name);
+}
+
+void Application::addInstalledApplications()
+{
+    ApplicationsDialog dialog(mainWindow);
+    QList<QPair<int, QString>> categories;
+    for (const Category *category : categoryModel->categories())
+        categories.append({category->id(), category->name()});
+    dialog.setCategories(categories);
+    dialog.setApplications(InstalledApplications::scan());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    int categoryId = dialog.categoryId();
+    if (categoryId <= 0) {
+        const Category *category = appendNewCategory(dialog.newCategoryName());
+        if (!category)
+            return;
+        categoryId = category->id();
+    }
+    // Exactly what a drop of these desktop files on the category's grid does.
+    const QStringList files = dialog.checkedFiles();
+    for (const QString &file : files)
+        addRunItem(runItemFromDroppedFile(file), categoryId);
+    // Unlike a drop, this can go to a closed category: open it, so that the new icons are seen.
+    const QModelIndex index = categoryModel->indexOfCategory(categoryId);
+    if (index.isValid()) {
+        mainWindow->treeWidget()->setExpanded(index, true);
+        mainWindow->treeWidget()->scrollTo(index);
+    }
 }
 
 void Application::addRunItem(RunItem *runItem, int categoryId)

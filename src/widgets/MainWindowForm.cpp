@@ -33,6 +33,10 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionQuit->setIcon(quitIcon);
     actionQuit->setMenuRole(QAction::QuitRole);
 
+    actionAdd_Applications = new QAction(window);
+    actionAdd_Applications->setObjectName(QStringLiteral("actionAdd_Applications"));
+    actionAdd_Applications->setIcon(QIcon(QStringLiteral(":/img/apps_16x16.png")));
+
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
     centralWidget->setAcceptDrops(true);
@@ -73,6 +77,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     mainToolBar->addAction(actionAdd_Category);
     mainToolBar->addSeparator();
     mainToolBar->addAction(actionQuit);
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(actionAdd_Applications);
 
     retranslateUi(window);
 }
@@ -89,4 +95,9 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionQuit->setToolTip(QString());
     actionQuit->setStatusTip(QCoreApplication::translate("MainWindow", "Quit"));
     actionQuit->setWhatsThis(QString());
+    actionAdd_Applications->setText(QString());
+    actionAdd_Applications->setToolTip(QString());
+    actionAdd_Applications->setStatusTip(
+        QCoreApplication::translate("MainWindow", "Add installed applications"));
+    actionAdd_Applications->setWhatsThis(QString());
 }

@@ -19,6 +19,7 @@ public:
 
     QAction *actionAdd_Category = nullptr;
     QAction *actionQuit = nullptr;
+    QAction *actionAdd_Applications = nullptr;
     QWidget *centralWidget = nullptr;
     QGridLayout *gridLayout = nullptr;
     FilterLineEdit *lineEdit = nullptr;
