@@ -44,5 +44,6 @@ inline int readShortcutFile(const char *fileName, const uint8_t *data, size_t si
     reader.iconLocation();
     reader.iconIndex();
     reader.displayName();
+    reader.needsTerminal();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ApplicationIcon.h"
+#include "app/LaunchFeedback.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
 #include "dialogs/ApplicationsDialog.h"
@@ -85,6 +86,7 @@ int Application::run(int argc, char **argv)
 void Application::init()
 {
     createTrayIcon();
+    new LaunchFeedback(mainWindow, trayIcon);
     connectSignals();
     applyStyleSheet();
     categoryModel->setCategories(dataManager->loadCategories());

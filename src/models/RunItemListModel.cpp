@@ -2,6 +2,7 @@
 
 #include "models/RunItemIcon.h"
 #include "models/RunItemMimePayload.h"
+#include "models/RunItemRoles.h"
 #include "store/Category.h"
 #include "store/FieldLengths.h"
 #include "store/RunItem.h"
@@ -10,6 +11,24 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <algorithm>
+
+namespace {
+
+// The name and the path, within the lengths the program shows (rich text, so that a name that looks
+// like markup shows as it is written).
+QString toolTip(const RunItem &item)
+{
+    const QString name = FieldLengths::elided(item.name(), FieldLengths::Name);
+    const QString path = FieldLengths::elided(item.filePath(), FieldLengths::Path);
+    QString text = QStringLiteral("<p style='white-space:pre'><b>%1</b><br>%2")
+                       .arg(name.toHtmlEscaped(), path.toHtmlEscaped());
+    if (item.isFileMissing())
+        text += QStringLiteral("<br><i>%1</i>")
+                    .arg(RunItemListModel::tr("This file or folder no longer exists.").toHtmlEscaped());
+    return text + QStringLiteral("</p>");
+}
+
+} // namespace
 
 RunItemListModel::RunItemListModel(Category *category, QObject *parent)
     : QAbstractListModel(parent), m_category(category)
@@ -31,6 +50,10 @@ QVariant RunItemListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::StatusTipRole:
         return FieldLengths::elided(item->name(), FieldLengths::Name);
+    case Qt::ToolTipRole:
+        return toolTip(*item);
+    case RunItemRoles::FileMissing:
+        return item->isFileMissing();
     case Qt::DecorationRole:
         if (item->icon().isNull())
             // The built-in picture, from its 64-pixel image: sharp at twice the density too.
@@ -78,8 +101,15 @@ void RunItemListModel::activateItem(const QModelIndex &index)
     const int row = sourceRow(index);
     if (row < 0)
         return;
-    // A launch that fails is silent here; the item reports nothing to show.
-    m_category->runItemAt(row)->run();
+    RunItem *item = m_category->runItemAt(row);
+    const bool wasMissing = item->isFileMissing();
+    // A failed start is reported by the item itself (to the launch monitor); here it only shows in
+    // the item's looks once the start found its file gone, or back.
+    item->run();
+    if (item->isFileMissing() != wasMissing) {
+        const QModelIndex changed = this->index(row, 0);
+        emit dataChanged(changed, changed, {RunItemRoles::FileMissing, Qt::ToolTipRole});
+    }
 }
 
 void RunItemListModel::addRunItem(RunItem *runItem)

@@ -37,6 +37,7 @@ public:
     QModelIndex indexOfRunItem(RunItem *runItem) const;
 
 public slots:
+    // The one way the views start an item.
     void activateItem(const QModelIndex &index);
     void addRunItem(RunItem *runItem);
     void removeRunItem(const QModelIndex &index);

@@ -1,5 +1,7 @@
 #include "shell/DesktopEntry.h"
 
+#include "shell/TerminalEmulator.h"
+
 #include <QByteArray>
 #include <QUrl>
 #include <glib.h>
@@ -29,11 +31,33 @@ QString stringValue(GKeyFile *file, const char *key)
     return value ? QString::fromUtf8(value.get()) : QString();
 }
 
-// Field codes stand for the files the entry is started with; a stored item starts the program
-// without any, so each code goes. "%%" is a literal percent sign, and a "%" at the very end stays,
-// as GIO keeps it.
-QString withoutFieldCodes(const QString &argument)
+// NULL locale: the translation for the current language settings (LANGUAGE, LC_ALL, LC_MESSAGES,
+// LANG), with the untranslated value as fallback.
+QString localeStringValue(GKeyFile *file, const char *key)
 {
+    const GCharPointer value(g_key_file_get_locale_string(file, Group, key, nullptr, nullptr));
+    return value ? QString::fromUtf8(value.get()) : QString();
+}
+
+// What the field codes of an entry stand for when it is started without files or URLs.
+struct FieldValues
+{
+    QString name;      // %c: the translated name
+    QString icon;      // %i: "--icon" and this, when the entry has an icon
+    QString entryPath; // %k: where the entry itself lies
+};
+
+// Expands the field codes of one argument of Exec=. The codes for files and URLs (%f %F %u %U and the
+// deprecated ones) stand for nothing here, since a stored item starts without any. "%%" is a literal
+// percent sign, and a "%" at the very end stays, as GIO keeps it. An argument that is exactly "%i"
+// becomes the two arguments "--icon" and the icon; elsewhere %i stands for nothing.
+QStringList expandFieldCodes(const QString &argument, const FieldValues &values)
+{
+    if (argument == QLatin1String("%i")) {
+        if (values.icon.isEmpty())
+            return {};
+        return {QStringLiteral("--icon"), values.icon};
+    }
     QString result;
     result.reserve(argument.size());
     for (qsizetype i = 0; i < argument.size(); ++i) {
@@ -43,21 +67,37 @@ QString withoutFieldCodes(const QString &argument)
             continue;
         }
         ++i;
-        if (argument.at(i) == QLatin1Char('%'))
+        switch (argument.at(i).unicode()) {
+        case '%':
             result.append(c);
+            break;
+        case 'c':
+            result.append(values.name);
+            break;
+        case 'k':
+            result.append(values.entryPath);
+            break;
+        default:
+            break;
+        }
     }
-    return result;
+    if (result.isEmpty())
+        return {};
+    return {result};
 }
 
-bool programExists(const char *program)
+// The program of Exec=, as the desktop looks for it: on PATH unless it is a path, and in every case
+// an executable file that exists.
+QString findProgram(const char *program)
 {
-    return GCharPointer(g_find_program_in_path(program)) != nullptr;
+    const GCharPointer found(g_find_program_in_path(program));
+    return found ? QString::fromUtf8(found.get()) : QString();
 }
 
-bool readApplication(GKeyFile *file, ShortcutFields *fields)
+bool readApplication(GKeyFile *file, const FieldValues &values, ShortcutFields *fields)
 {
     const GCharPointer tryExec(g_key_file_get_string(file, Group, "TryExec", nullptr));
-    if (tryExec && tryExec.get()[0] != '\0' && !programExists(tryExec.get()))
+    if (tryExec && tryExec.get()[0] != '\0' && findProgram(tryExec.get()).isEmpty())
         return false;
 
     // g_key_file_get_string has undone the value escapes (\s, \\ ...); what is left is quoted the
@@ -73,24 +113,36 @@ bool readApplication(GKeyFile *file, ShortcutFields *fields)
     if (argc < 1)
         return false;
 
-    const char *program = argv.get()[0];
-    if (g_path_is_absolute(program)) {
-        fields->target = QString::fromUtf8(program);
-    } else {
-        const GCharPointer found(g_find_program_in_path(program));
-        if (!found)
-            return false;
-        fields->target = QString::fromUtf8(found.get());
-    }
+    const QString program = findProgram(argv.get()[0]);
+    if (program.isEmpty())
+        return false;
 
     QStringList arguments;
+    bool emptyArgument = false;
     for (gint i = 1; i < argc; ++i) {
-        const QString argument = withoutFieldCodes(QString::fromUtf8(argv.get()[i]));
-        if (!argument.isEmpty())
-            arguments.append(argument);
+        const char *argument = argv.get()[i];
+        if (argument[0] == '\0')
+            emptyArgument = true;
+        arguments.append(expandFieldCodes(QString::fromUtf8(argument), values));
     }
-    fields->arguments = DesktopEntry::joinArguments(arguments);
     fields->workingDirectory = stringValue(file, "Path");
+
+    if (g_key_file_get_boolean(file, Group, "Terminal", nullptr)) {
+        const TerminalEmulator terminal = TerminalEmulator::find();
+        if (terminal.isValid()) {
+            // The stored arguments cannot carry an empty argument; without it, the terminal would run
+            // a different command line than the entry's.
+            if (emptyArgument)
+                return false;
+            fields->target = terminal.program;
+            fields->arguments =
+                DesktopEntry::joinArguments(terminal.argumentsFor(QStringList{program} + arguments));
+            return true;
+        }
+        fields->needsTerminal = true;
+    }
+    fields->target = program;
+    fields->arguments = DesktopEntry::joinArguments(arguments);
     return true;
 }
 
@@ -104,9 +156,23 @@ bool readLink(GKeyFile *file, ShortcutFields *fields)
     return true;
 }
 
+// Icon= names a file by its absolute path, or a theme icon by its name. A name without a folder that
+// ends in an image extension is a theme name written with its file's extension, which desktops
+// tolerate and which names no icon without the extension removed.
+QString iconLocation(const QString &icon)
+{
+    if (icon.contains(QLatin1Char('/')))
+        return icon;
+    for (const char *extension : {".png", ".svg", ".xpm"}) {
+        if (icon.size() > 4 && icon.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return icon.left(icon.size() - 4);
+    }
+    return icon;
+}
+
 } // namespace
 
-ShortcutFields DesktopEntry::parse(const QByteArray &bytes)
+ShortcutFields DesktopEntry::parse(const QByteArray &bytes, const QString &entryPath)
 {
     if (bytes.isEmpty() || bytes.size() > MaximumSize)
         return ShortcutFields();
@@ -121,22 +187,19 @@ ShortcutFields DesktopEntry::parse(const QByteArray &bytes)
         return ShortcutFields();
 
     ShortcutFields fields;
+    fields.name = localeStringValue(file.get(), "Name");
+    const QString icon = stringValue(file.get(), "Icon");
     const QString type = stringValue(file.get(), "Type");
     bool valid = false;
     if (type == QLatin1String("Application"))
-        valid = readApplication(file.get(), &fields);
+        valid = readApplication(file.get(), {fields.name, icon, entryPath}, &fields);
     else if (type == QLatin1String("Link"))
         valid = readLink(file.get(), &fields);
     if (!valid)
         return ShortcutFields();
 
-    fields.iconLocation = stringValue(file.get(), "Icon");
+    fields.iconLocation = iconLocation(icon);
     fields.iconIndex = 0;
-    // NULL locale: the translation for the current language settings (LANGUAGE, LC_ALL, LC_MESSAGES,
-    // LANG), with the untranslated Name= as fallback.
-    const GCharPointer name(g_key_file_get_locale_string(file.get(), Group, "Name", nullptr, nullptr));
-    if (name)
-        fields.name = QString::fromUtf8(name.get());
     return fields;
 }
 

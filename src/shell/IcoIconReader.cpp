@@ -49,6 +49,13 @@ bool IcoIconReader::load()
         if (entry.bytes == 0 || entry.bytes > IconImage::MaxImageBytes ||
             !m_bytes.contains(entry.location, entry.bytes))
             continue;
+        // Some writers leave the depth out of the directory; the image itself still has it.
+        if (entry.bitCount == 0) {
+            char start[IconImage::DepthHeaderSize];
+            const quint32 length = qMin<quint32>(entry.bytes, sizeof start);
+            if (m_bytes.read(entry.location, start, length))
+                entry.bitCount = IconImage::depthFromImage(QByteArrayView(start, length));
+        }
         m_entries.append(entry);
     }
     return !m_entries.isEmpty();
@@ -63,6 +70,10 @@ QImage IcoIconReader::read(int index)
 {
     if (index != 0 || !load())
         return {};
-    const IconImage::Entry &entry = m_entries.at(IconImage::bestEntry(m_entries, pixelSize()));
-    return IconImage::decode(m_bytes.bytes(entry.location, entry.bytes, IconImage::MaxImageBytes), pixelSize());
+    return IconImage::decodeBest(
+        m_entries, IconImage::rankEntries(m_entries, pixelSize()),
+        [this](const IconImage::Entry &entry) {
+            return m_bytes.bytes(entry.location, entry.bytes, IconImage::MaxImageBytes);
+        },
+        pixelSize());
 }

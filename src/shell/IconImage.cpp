@@ -4,7 +4,9 @@
 #include "shell/IconReader.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
+#include <numeric>
 
 namespace IconImage {
 
@@ -127,33 +129,38 @@ Entry parseEntry(const char *data)
     return entry;
 }
 
-int bestEntry(const QList<Entry> &entries, int size)
+int depthFromImage(QByteArrayView imageStart)
 {
-    int best = -1;
+    if (imageStart.startsWith(QByteArrayView(PngSignature, 8)))
+        return 32;
+    if (imageStart.size() < DepthHeaderSize)
+        return 0;
+    const quint32 headerSize = readLe32(imageStart.data());
+    if (headerSize < BitmapInfoHeaderSize || headerSize > MaxBitmapHeaderSize)
+        return 0;
+    const int bitCount = readLe16(imageStart.data() + 14);
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+                   bitCount == 32
+               ? bitCount
+               : 0;
+}
+
+QList<int> rankEntries(const QList<Entry> &entries, int size)
+{
     auto distance = [size](const Entry &e) { return std::abs(e.width - size) + std::abs(e.height - size); };
-    for (int i = 0; i < entries.size(); ++i) {
-        if (best < 0) {
-            best = i;
-            continue;
-        }
-        const Entry &candidate = entries.at(i);
-        const Entry &current = entries.at(best);
-        const int candidateDistance = distance(candidate);
-        const int currentDistance = distance(current);
-        if (candidateDistance != currentDistance) {
-            if (candidateDistance < currentDistance)
-                best = i;
-            continue;
-        }
-        if (depthOf(candidate) != depthOf(current)) {
-            if (depthOf(candidate) > depthOf(current))
-                best = i;
-            continue;
-        }
-        if (candidate.width * candidate.height > current.width * current.height)
-            best = i;
-    }
-    return best;
+    QList<int> ranking(entries.size());
+    std::iota(ranking.begin(), ranking.end(), 0);
+    // Stable: equally good entries keep the directory's order.
+    std::stable_sort(ranking.begin(), ranking.end(), [&](int a, int b) {
+        const Entry &left = entries.at(a);
+        const Entry &right = entries.at(b);
+        if (distance(left) != distance(right))
+            return distance(left) < distance(right);
+        if (depthOf(left) != depthOf(right))
+            return depthOf(left) > depthOf(right);
+        return left.width * left.height > right.width * right.height;
+    });
+    return ranking;
 }
 
 QImage decode(const QByteArray &image, int size)

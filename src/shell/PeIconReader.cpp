@@ -222,7 +222,11 @@ bool PeIconReader::load()
     if (icons && *icons != 0 && *icons != m_groupDirectory) {
         if (const std::optional<QList<DirectoryEntry>> iconEntries = readDirectory(*icons)) {
             m_iconDirectory = *icons;
-            m_icons = *iconEntries;
+            // By id; the first of equal ids counts, as in a search of the directory in order.
+            for (const DirectoryEntry &icon : *iconEntries) {
+                if (!m_iconTargets.contains(icon.name))
+                    m_iconTargets.insert(icon.name, icon.target);
+            }
         }
     }
     return !m_groups.isEmpty();
@@ -255,14 +259,30 @@ QImage PeIconReader::read(int index)
         const char *e = d + GroupHeaderSize + i * IconImage::GroupEntrySize;
         IconImage::Entry entry = IconImage::parseEntry(e);
         entry.location = readLe16(e + 12);
+        // Some resource compilers leave the depth out of the group; the image itself still has it.
+        if (entry.bitCount == 0) {
+            const QByteArray start = imageBytes(entry.location, IconImage::DepthHeaderSize);
+            entry.bitCount = IconImage::depthFromImage(start);
+        }
         entries.append(entry);
     }
-    const IconImage::Entry &best = entries.at(IconImage::bestEntry(entries, pixelSize()));
-    for (const DirectoryEntry &icon : std::as_const(m_icons)) {
-        if (icon.name != best.location)
-            continue;
-        const std::optional<DataEntry> image = resolve(icon.target, {0, m_iconDirectory});
-        return image ? IconImage::decode(dataBytes(*image, IconImage::MaxImageBytes), pixelSize()) : QImage();
-    }
-    return {};
+    return IconImage::decodeBest(
+        entries, IconImage::rankEntries(entries, pixelSize()),
+        [this](const IconImage::Entry &entry) { return imageBytes(entry.location, IconImage::MaxImageBytes); },
+        pixelSize());
+}
+
+QByteArray PeIconReader::imageBytes(quint32 iconId, quint32 maxSize) const
+{
+    const auto icon = m_iconTargets.constFind(iconId);
+    if (icon == m_iconTargets.constEnd())
+        return {};
+    const std::optional<DataEntry> image = resolve(*icon, {0, m_iconDirectory});
+    if (!image)
+        return {};
+    // Only the start is wanted when asked for less than the whole image.
+    DataEntry part = *image;
+    if (part.size > maxSize && maxSize < IconImage::MaxImageBytes)
+        part.size = maxSize;
+    return dataBytes(part, IconImage::MaxImageBytes);
 }

@@ -4,6 +4,7 @@
 #include "shell/IconReader.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <optional>
@@ -52,6 +53,9 @@ private:
     std::optional<quint32> subdirectoryOfType(const QList<DirectoryEntry> &root, quint32 type) const;
     std::optional<DataEntry> resolve(quint32 target, QSet<quint32> visited) const;
     QByteArray dataBytes(const DataEntry &data, quint32 maxSize) const;
+    // The bytes of the RT_ICON image `iconId` (its first `maxSize` when that is less than the image
+    // limit); empty when there is no such image or it lies outside the file.
+    QByteArray imageBytes(quint32 iconId, quint32 maxSize) const;
 
     std::unique_ptr<QIODevice> m_device;
     BoundedReader m_bytes;
@@ -62,5 +66,5 @@ private:
     quint32 m_groupDirectory = 0;
     quint32 m_iconDirectory = 0;
     QList<DirectoryEntry> m_groups;
-    QList<DirectoryEntry> m_icons;
+    QHash<quint32, quint32> m_iconTargets; // RT_ICON id -> its directory entry's target
 };

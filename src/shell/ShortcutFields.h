@@ -12,4 +12,7 @@ struct ShortcutFields
     QString iconLocation; // an icon file or an icon-theme name, without an index
     int iconIndex = 0;
     QString name; // the name a file manager shows, when the format has one
+    // A program that needs a terminal, stored as the plain program because no terminal emulator was
+    // found to run it in.
+    bool needsTerminal = false;
 };

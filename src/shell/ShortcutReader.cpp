@@ -59,7 +59,7 @@ void ShortcutReader::load()
             return;
         }
         if (kind == Kind::Desktop) {
-            m_stored = DesktopEntry::parse(bytes);
+            m_stored = DesktopEntry::parse(bytes, info.absoluteFilePath());
         } else {
             // A relative target is relative to where the shortcut file itself lies.
             const QString file = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
@@ -146,6 +146,12 @@ QPixmap ShortcutReader::icon()
     else
         m_iconLocation = location + QLatin1Char(':') + QString::number(index);
     return m_icon;
+}
+
+bool ShortcutReader::needsTerminal()
+{
+    load();
+    return m_stored.needsTerminal;
 }
 
 QString ShortcutReader::displayName()

@@ -31,6 +31,8 @@ public:
     // What a file manager shows: the localized Name= of a desktop entry, otherwise the file's
     // complete base name.
     QString displayName();
+    // A terminal program read as the plain program, since no terminal emulator was found to run it in.
+    bool needsTerminal();
 
     // A symbolic link, or a file whose name ends in .lnk or .desktop (any case).
     static bool isShortcut(const QString &path);

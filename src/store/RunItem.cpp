@@ -1,12 +1,13 @@
 #include "store/RunItem.h"
 
 #include "shell/IconLocation.h"
+#include "shell/LaunchMonitor.h"
 #include "shell/extractIcon.h"
-#include "shell/launchFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QUrl>
 #include <utility>
 
 namespace {
@@ -17,16 +18,55 @@ namespace {
 constexpr int MaxStoredIconSide = 1024;
 constexpr int LogicalIconSide = 32;
 
+// The round of file checks in force (GUI thread only).
+int checkRound = 0;
+
+bool pathIsMissing(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return false;
+    const QUrl url = launchableUrl(path);
+    if (url.isEmpty())
+        return true;
+    return url.isLocalFile() && !QFileInfo::exists(url.toLocalFile());
+}
+
 } // namespace
 
-bool RunItem::run()
+LaunchResult RunItem::run()
 {
-    if (m_filePath.isEmpty())
-        return false;
-    // Tested on the text as stored, so a path that still holds unexpanded variables is never started.
-    if (!QFileInfo::exists(m_filePath))
-        return false;
-    return launchFile(m_filePath, m_arguments, m_workingDirectory, true, false, QStringLiteral("open"));
+    // The file is tested on the text as stored, so a path that still holds unexpanded variables is
+    // never started.
+    LaunchRequest request;
+    request.file = m_filePath;
+    request.parameters = m_arguments;
+    request.directory = m_workingDirectory;
+    request.name = m_name;
+    const LaunchResult result = launch(request);
+
+    if (!m_filePath.isEmpty()) {
+        m_checkedRound = checkRound;
+        m_fileMissing = result.failure == Launch::Failure::FileMissing;
+    }
+    if (!result)
+        LaunchMonitor::report(m_name, result.failure, result.code);
+    else if (m_needsTerminal)
+        LaunchMonitor::report(m_name, Launch::Failure::NoTerminal);
+    return result;
+}
+
+bool RunItem::isFileMissing() const
+{
+    if (m_checkedRound != checkRound) {
+        m_checkedRound = checkRound;
+        m_fileMissing = pathIsMissing(m_filePath);
+    }
+    return m_fileMissing;
+}
+
+void RunItem::recheckFiles()
+{
+    ++checkRound;
 }
 
 void RunItem::updateIcon()

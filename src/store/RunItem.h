@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Launcher.h"
+
 #include <QByteArray>
 #include <QPixmap>
 #include <QString>
@@ -31,7 +33,11 @@ public:
     void setCategoryId(int categoryId) { m_categoryId = categoryId; }
     void setPosition(int position) { m_position = position; }
     void setName(const QString &name) { m_name = name; }
-    void setFilePath(const QString &filePath) { m_filePath = filePath; }
+    void setFilePath(const QString &filePath)
+    {
+        m_filePath = filePath;
+        m_checkedRound = NotChecked;
+    }
     void setArguments(const QString &arguments) { m_arguments = arguments; }
     void setWorkingDirectory(const QString &workingDirectory) { m_workingDirectory = workingDirectory; }
     void setIconPath(const QString &iconPath) { m_iconPath = iconPath; }
@@ -53,13 +59,28 @@ public:
     // A run item can only be stored when it names something and has a file to start.
     bool isValid() const { return !m_filePath.isEmpty() && !m_name.isEmpty(); }
 
-    // Starts the item's file with its arguments and working directory; false when nothing was started.
-    bool run();
+    // Starts the item's file with its arguments and working directory (a URL opens with the desktop's
+    // default application); converts to false when nothing was started. Every failure, also one that
+    // only shows after the start, is reported under the item's name to LaunchMonitor, once.
+    LaunchResult run();
+
+    // Whether nothing existed at the item's file path when it was last looked at (a URL always exists).
+    // The disk is looked at once per round of checks and at every start, never on every paint.
+    bool isFileMissing() const;
+    // Starts a new round of checks: every item looks at its file again the next time it is asked.
+    static void recheckFiles();
+
+    // A program that needs a terminal but was added without one, since none was found. Known only
+    // while the program runs that added it: the catalogue has no place for it.
+    bool needsTerminal() const { return m_needsTerminal; }
+    void setNeedsTerminal(bool needsTerminal) { m_needsTerminal = needsTerminal; }
 
     // Rebuilds the icon from the icon location in iconPath ("file" or "file:index").
     void updateIcon();
 
 private:
+    static constexpr int NotChecked = -1;
+
     void decodeIcon() const;
 
     int m_id = 0;
@@ -72,4 +93,7 @@ private:
     QString m_iconPath;
     mutable QPixmap m_icon;
     mutable QByteArray m_encodedIcon;
+    mutable int m_checkedRound = NotChecked;
+    mutable bool m_fileMissing = false;
+    bool m_needsTerminal = false;
 };

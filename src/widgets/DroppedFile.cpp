@@ -1,11 +1,14 @@
 #include "widgets/DroppedFile.h"
 
+#include "shell/LaunchMonitor.h"
+#include "shell/Launcher.h"
 #include "shell/ShortcutReader.h"
 #include "shell/extractIcon.h"
 #include "store/RunItem.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -20,6 +23,10 @@ void fillFromShortcut(RunItem *item, const QString &path)
     // stays the file the shortcut names (without an index), or empty when it names none.
     item->setIcon(reader.icon());
     item->setIconPath(reader.iconLocation());
+    if (reader.needsTerminal()) {
+        item->setNeedsTerminal(true);
+        LaunchMonitor::report(item->name(), Launch::Failure::AddedWithoutTerminal);
+    }
 }
 
 // A folder keeps its whole name ("Music.old" is not a "Music" folder with an "old" extension); a file
@@ -60,5 +67,32 @@ RunItem *runItemFromDroppedFile(const QString &localPath)
         fillFromShortcut(item, path);
     else
         fillFromFile(item, QFileInfo(path));
+    return item;
+}
+
+RunItem *runItemFromDroppedUrl(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return runItemFromDroppedFile(url.toLocalFile());
+    auto *item = new RunItem;
+    // Only a whole address of something to open; a relative or broken one names nothing.
+    const QString text = url.toString(QUrl::FullyEncoded);
+    if (!url.isValid() || url.isRelative() || text.size() > MaxDroppedUrlLength ||
+        launchableUrl(text).isEmpty())
+        return item;
+    item->setFilePath(text);
+    item->setArguments(QStringLiteral(""));
+    item->setWorkingDirectory(QStringLiteral(""));
+    // What a browser shows for a link: the host (in its own script, not the ASCII form of it), or the
+    // whole address when there is none (mailto:).
+    const QString host = QUrl::fromAce(url.host(QUrl::FullyEncoded).toLatin1(), QUrl::IgnoreIDNWhitelist);
+    item->setName(host.isEmpty() ? url.toDisplayString() : host);
+    // The icon theme's picture for web pages, where the theme has one.
+    const QString themeIcon = QStringLiteral("text-html");
+    const QPixmap icon = extractIcon(themeIcon, 0);
+    if (!icon.isNull()) {
+        item->setIcon(icon);
+        item->setIconPath(themeIcon + QStringLiteral(":0"));
+    }
     return item;
 }

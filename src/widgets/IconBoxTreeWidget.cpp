@@ -198,7 +198,7 @@ void IconBoxTreeWidget::dropEvent(QDropEvent *event)
     // One item per URL, each handed over before the next file is looked at.
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls)
-        emit runItemDropped(runItemFromDroppedFile(url.toLocalFile()), categoryId);
+        emit runItemDropped(runItemFromDroppedUrl(url), categoryId);
 }
 
 void IconBoxTreeWidget::dropIntoFirstCategory(const QList<QUrl> &urls)

@@ -1,5 +1,6 @@
 #include "widgets/IconDelegate.h"
 
+#include "models/RunItemRoles.h"
 #include "widgets/GridCell.h"
 
 #include <QPainter>
@@ -61,6 +62,19 @@ void IconDelegate::drawDisplay(QPainter *painter, const QStyleOptionViewItem &op
                           Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
         top += metrics.height();
     }
+    painter->restore();
+}
+
+void IconDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    if (!index.data(RunItemRoles::FileMissing).toBool()) {
+        QItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->setOpacity(painter->opacity() * MissingOpacity);
+    QItemDelegate::paint(painter, option, index);
     painter->restore();
 }
 

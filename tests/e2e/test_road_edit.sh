@@ -8,9 +8,12 @@ e2e_begin
 source "$(dirname "${BASH_SOURCE[0]}")/roads.sh"
 
 icons=$E2E_WORK/icons
+# Both programs exist: an item whose file is missing is drawn faded, and its icon would not be found.
+mkdir -p "$E2E_WORK/bin"
+touch "$E2E_WORK/bin/editor-old" "$E2E_WORK/bin/writer"
 roads_catalogue "
 INSERT INTO Category (position, name) VALUES (0, 'Tools');
-$(roads_item 1 0 Editor /usr/bin/editor-old '--old' /tmp/old ff0000)
+$(roads_item 1 0 Editor "$E2E_WORK/bin/editor-old" '--old' /tmp/old ff0000)
 $(roads_item 1 1 Other /bin/true '-x' /tmp 00c000)"
 roads_icon 0000ff >/dev/null
 roads_start
@@ -25,7 +28,7 @@ edit() {
 edit ff0000
 roads_type "Writer"
 xdotool key Tab
-roads_type "/opt/writer/bin/writer"
+roads_type "$E2E_WORK/bin/writer"
 # From the path past its browse button, the arguments, the working folder and its browse button.
 xdotool key Tab Tab Tab Tab Tab
 roads_type "$icons/0000ff.png:0"
@@ -50,7 +53,7 @@ e2e_wait_no_window "Edit Item" 30 || e2e_fail "the dialog stayed open after OK"
 e2e_screenshot final >/dev/null
 roads_quit
 
-e2e_assert_eq "Writer|/opt/writer/bin/writer|--old|/tmp/old|$icons/0000ff.png:0|1
+e2e_assert_eq "Writer|$E2E_WORK/bin/writer|--old|/tmp/old|$icons/0000ff.png:0|1
 Other|/bin/true|-x|/tmp|$icons/00c000.png:0|1" \
     "$(e2e_sql "$ROADS_DB" "SELECT name, filePath, arguments, workingDirectory, iconPath, length(iconData) > 0
         FROM RunItem ORDER BY position")" "run items"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Launching: a double click on an icon starts its run item (under the platform's default style a
 # single click only selects): a program with its stored arguments in its stored working folder, a
-# document through the desktop's opener (xdg-open). An item whose file has been deleted starts nothing.
+# document through the desktop's opener (xdg-open, given the document's path). An item whose file has
+# been deleted starts nothing.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin
@@ -51,6 +52,6 @@ e2e_screenshot final >/dev/null
 roads_quit
 # Only the two double clicks on existing files started something, each once and in order; the
 # selection click and the deleted file started nothing.
-e2e_assert_eq "xdg-open file://$files/notes.txt
+e2e_assert_eq "xdg-open $files/notes.txt
 $files/work folder|[one][two three]" "$(cat "$marker")" "what was started"
 e2e_pass

@@ -1,3 +1,4 @@
+#include "../support/NoDesktopOpener.h"
 #include "models/CategoryItemModel.h"
 #include "models/RunItemDelegate.h"
 #include "models/RunItemListModel.h"
@@ -651,7 +652,10 @@ void TestCategoryItemModel::gridWiring()
     // 1: activating the one visible icon launches the third item (its document goes to the desktop).
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "openUrl");
-    emit grid->activated(proxy->index(0, 0));
+    {
+        const NoDesktopOpener noOpener;
+        emit grid->activated(proxy->index(0, 0));
+    }
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(document)});
 

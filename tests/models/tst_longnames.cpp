@@ -13,6 +13,7 @@
 
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -73,7 +74,7 @@ void TestLongNames::modelsShowBoundedNames()
     category->setName(kHuge);
     auto *item = new RunItem;
     item->setName(kHuge);
-    item->setFilePath("/usr/bin/x");
+    item->setFilePath('/' + kHuge);
     category->addRunItem(item);
     auto *normal = new RunItem;
     normal->setName("Editor");
@@ -90,9 +91,17 @@ void TestLongNames::modelsShowBoundedNames()
         QCOMPARE(items.data(items.index(0), role).toString().size(), FieldLengths::Name);
         QCOMPARE(items.data(items.index(1), role).toString(), QString("Editor"));
     }
+    // The tooltip names the item and its path, each bounded.
+    QTextDocument toolTip;
+    toolTip.setHtml(items.data(items.index(0), Qt::ToolTipRole).toString());
+    const QStringList lines = toolTip.toPlainText().split('\n');
+    QCOMPARE(lines.value(0).size(), FieldLengths::Name);
+    QCOMPARE(lines.value(1).size(), FieldLengths::Path);
+    QVERIFY(lines.value(1).startsWith("/nnnn") && lines.value(1).endsWith(QChar(0x2026)));
     // The records keep every character.
     QCOMPARE(category->name(), kHuge);
     QCOMPARE(item->name(), kHuge);
+    QCOMPARE(item->filePath(), '/' + kHuge);
 }
 
 void TestLongNames::editDialogKeepsLongValuesUnlessEdited_data()

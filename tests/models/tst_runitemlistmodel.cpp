@@ -1,5 +1,7 @@
+#include "../support/NoDesktopOpener.h"
 #include "models/RunItemListModel.h"
 #include "models/RunItemMimePayload.h"
+#include "models/RunItemRoles.h"
 #include "models/WildcardFilterProxyModel.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
@@ -10,6 +12,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QUrl>
 #include <QtTest>
 #include <memory>
@@ -93,6 +96,7 @@ private slots:
     void roles_data();
     void roles();
     void decoration();
+    void toolTipAndMissingFile();
     void addRunItem();
     void insertRunItem_data();
     void insertRunItem();
@@ -128,7 +132,6 @@ void TestRunItemListModel::roles_data()
     QTest::addColumn<QVariant>("expected");
     QTest::addRow("display") << int(Qt::DisplayRole) << QVariant(QStringLiteral("Notepad"));
     QTest::addRow("status tip") << int(Qt::StatusTipRole) << QVariant(QStringLiteral("Notepad"));
-    QTest::addRow("tool tip") << int(Qt::ToolTipRole) << QVariant();
     QTest::addRow("edit") << int(Qt::EditRole) << QVariant();
     QTest::addRow("size hint") << int(Qt::SizeHintRole) << QVariant();
     QTest::addRow("user") << int(Qt::UserRole) << QVariant();
@@ -173,6 +176,60 @@ void TestRunItemListModel::decoration()
         QCOMPARE(drawn.deviceIndependentSize(), QSizeF(32, 32));
         QCOMPARE(drawn.toImage().pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::red));
     }
+}
+
+void TestRunItemListModel::toolTipAndMissingFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Fixture f({"<b>Notes</b> & more", "Report"});
+    const QString notes = dir.filePath("notes.txt");
+    const QString report = dir.filePath("report.txt");
+    for (const QString &path : {notes, report}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    f.category.runItemAt(0)->setFilePath(notes);
+    f.category.runItemAt(1)->setFilePath(report);
+    const QModelIndex first = f.model->index(0, 0);
+    const QModelIndex second = f.model->index(1, 0);
+    const auto plainToolTip = [&](const QModelIndex &index) {
+        QTextDocument document;
+        document.setHtml(f.model->data(index, Qt::ToolTipRole).toString());
+        return document.toPlainText();
+    };
+
+    // The name and the path, each shown as written (a name is never taken for markup).
+    QCOMPARE(plainToolTip(first), "<b>Notes</b> & more\n" + notes);
+    QCOMPARE(f.model->data(first, Qt::StatusTipRole).toString(), "<b>Notes</b> & more");
+    QCOMPARE(f.model->data(second, RunItemRoles::FileMissing).toBool(), false);
+
+    // Deleted behind the program's back: painting does not look at the disk, the next round does.
+    QVERIFY(QFile::remove(report));
+    QCOMPARE(f.model->data(second, RunItemRoles::FileMissing).toBool(), false);
+    RunItem::recheckFiles();
+    QCOMPARE(f.model->data(second, RunItemRoles::FileMissing).toBool(), true);
+    QCOMPARE(plainToolTip(second), "Report\n" + report + "\nThis file or folder no longer exists.");
+    QCOMPARE(f.model->data(first, RunItemRoles::FileMissing).toBool(), false);
+
+    // A start looks again: back in place, the item shows as present at once.
+    {
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QSignalSpy changed(f.model.get(), &QAbstractItemModel::dataChanged);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "openUrl");
+    {
+        const NoDesktopOpener noOpener;
+        f.model->activateItem(second);
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(f.model->data(second, RunItemRoles::FileMissing).toBool(), false);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), second);
+    QVERIFY(changed.at(0).at(2).value<QList<int>>().contains(RunItemRoles::FileMissing));
 }
 
 void TestRunItemListModel::addRunItem()
@@ -294,7 +351,10 @@ void TestRunItemListModel::proxyIndexesNameTheItemActedOn()
     // Launching: a document is handed to the desktop, which the URL handler stands in for here.
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "openUrl");
-    f.model->activateItem(visible);
+    {
+        const NoDesktopOpener noOpener;
+        f.model->activateItem(visible);
+    }
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("Calculator.txt"))});
 

@@ -241,7 +241,7 @@ void TestExtractIcon::groupCountMatchesWrestool()
         QCOMPARE(iconCount(IconDir + '/' + QString::fromLatin1(fields.at(0))), fields.at(1).toInt());
         ++files;
     }
-    QCOMPARE(files, 4);
+    QCOMPARE(files, 5);
 }
 
 void TestExtractIcon::everyGroupIsItsOwnIcon()

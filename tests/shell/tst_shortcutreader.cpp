@@ -82,6 +82,17 @@ void TestShortcutReader::initTestCase()
     QVERIFY(QFile::link(temp("folder"), temp("Music.old")));
     QVERIFY(QFile::link(fixture("red.png"), temp("picture.link.png")));
     QVERIFY(QFile::link(fixture("link-url.desktop"), temp("named.desktop")));
+    const auto entry = [](const QByteArray &lines) { return "[Desktop Entry]\nType=Application\n" + lines; };
+    QVERIFY(writeBytes(temp("absolute-sh.desktop"),
+                       entry("Name=Notes\nExec=/bin/sh -c \"exit 0\"\nPath=/home/user/My Documents\n"
+                             "Icon=accessories-text-editor\n")));
+    QVERIFY(writeBytes(temp("absolute-text.desktop"),
+                       entry("Name=Text\nExec=" + fixture("red.png").toUtf8() + "\n")));
+    QVERIFY(writeBytes(temp("icon-extension.desktop"),
+                       entry("Name=Icon Extension\nExec=sh\nIcon=utilities-terminal.svg\n")));
+    QVERIFY(writeBytes(temp("icon-jpeg.desktop"), entry("Name=Icon Jpeg\nExec=sh\nIcon=photo.jpg\n")));
+    QVERIFY(writeBytes(temp("exec-blank.desktop"), entry("Name=Blank\nExec=   \n")));
+    QVERIFY(writeBytes(temp("exec-code.desktop"), entry("Name=Code\nExec=%f\n")));
     QVERIFY(QFile::link(fixture("relative.lnk"), temp("relative.lnk")));
     QVERIFY(QFile::link(temp("loop-b"), temp("loop-a")));
     QVERIFY(QFile::link(temp("loop-a"), temp("loop-b")));
@@ -162,12 +173,29 @@ void TestShortcutReader::desktop_data()
         << fixture("quoted-arguments.desktop") << sh << "-c \"printf '%s\\n' \"\"\"hello   world\"\"\"\""
         << "/srv/shared work"
         << "utilities-terminal" << 0 << "Quoted Shell";
-    QTest::addRow("field codes") << fixture("field-codes.desktop") << env << "--title= 100%" << QString()
-                                 << "/usr/share/pixmaps/field-codes.png" << 0 << "Field Codes";
-    QTest::addRow("absolute program") << fixture("absolute-program.desktop") << "/opt/notes/bin/notes"
-                                      << "--new-window \"My Notes.txt\" \"say \"\"\"hi\"\"\"\""
-                                      << "/home/user/My Documents"
-                                      << "accessories-text-editor" << 0 << "Notes";
+    QTest::addRow("field codes")
+        << fixture("field-codes.desktop") << env
+        << "\"--title=Field Codes\" 100% --icon /usr/share/pixmaps/field-codes.png " +
+               fixture("field-codes.desktop")
+        << QString() << "/usr/share/pixmaps/field-codes.png" << 0 << "Field Codes";
+    QTest::addRow("absolute program that exists") << temp("absolute-sh.desktop") << "/bin/sh"
+                                                  << "-c \"exit 0\""
+                                                  << "/home/user/My Documents"
+                                                  << "accessories-text-editor" << 0 << "Notes";
+    QTest::addRow("absolute program missing") << fixture("absolute-program.desktop") << QString() << QString()
+                                              << QString() << QString() << 0 << "absolute-program";
+    QTest::addRow("absolute program not executable")
+        << temp("absolute-text.desktop") << QString() << QString() << QString() << QString() << 0
+        << "absolute-text";
+    QTest::addRow("theme icon named with its extension")
+        << temp("icon-extension.desktop") << sh << QString() << QString() << "utilities-terminal" << 0
+        << "Icon Extension";
+    QTest::addRow("icon file without a folder keeps a foreign extension")
+        << temp("icon-jpeg.desktop") << sh << QString() << QString() << "photo.jpg" << 0 << "Icon Jpeg";
+    QTest::addRow("Exec splits to nothing") << temp("exec-blank.desktop") << QString() << QString()
+                                            << QString() << QString() << 0 << "exec-blank";
+    QTest::addRow("Exec only a field code")
+        << temp("exec-code.desktop") << QString() << QString() << QString() << QString() << 0 << "exec-code";
     QTest::addRow("link to a web page") << fixture("link-url.desktop") << "https://example.org/docs?page=1"
                                         << QString() << QString() << "web-browser" << 0 << "Example Site";
     QTest::addRow("link to a local file") << fixture("link-file.desktop") << "/usr/share/doc/manual book.pdf"
@@ -204,8 +232,8 @@ void TestShortcutReader::symlink_data()
                               << QString() << 0 << "dangling";
     QTest::addRow("to a folder") << temp("to-folder") << temp("folder") << QString() << QString() << QString()
                                  << 0 << "to-folder";
-    QTest::addRow("to a folder, dotted name") << temp("Music.old") << temp("folder") << QString() << QString()
-                                              << QString() << 0 << "Music.old";
+    QTest::addRow("to a folder, dotted name")
+        << temp("Music.old") << temp("folder") << QString() << QString() << QString() << 0 << "Music.old";
     QTest::addRow("to a file, dotted name") << temp("picture.link.png") << fixture("red.png") << QString()
                                             << QString() << QString() << 0 << "picture.link";
     QTest::addRow("named .desktop") << temp("named.desktop") << "https://example.org/docs?page=1" << QString()
@@ -297,9 +325,9 @@ void TestShortcutReader::constructorReadsNothing()
     const QString path = temp("later.desktop");
     QFile::remove(path);
     ShortcutReader reader(path);
-    QVERIFY(QFile::copy(fixture("absolute-program.desktop"), path));
-    QCOMPARE(reader.path(), "/opt/notes/bin/notes");
-    QCOMPARE(reader.displayName(), "Notes");
+    QVERIFY(QFile::copy(fixture("quoted-arguments.desktop"), path));
+    QCOMPARE(reader.path(), QStandardPaths::findExecutable("sh"));
+    QCOMPARE(reader.displayName(), "Quoted Shell");
 }
 
 void TestShortcutReader::fileIsReadOnce()

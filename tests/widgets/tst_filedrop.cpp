@@ -172,7 +172,8 @@ void TestFileDrop::oneFile_data()
         << tempUrl("viewer.desktop") << "Viewer" << env << "--verbose"
         << "/srv/work" << temp("picture.png") + ":0" << temp("picture.png") + ":0";
     QTest::addRow("desktop entry naming a missing icon")
-        << tempUrl("fields.desktop") << "Field Codes" << env << "--title= 100%"
+        << tempUrl("fields.desktop") << "Field Codes" << env
+        << "\"--title=Field Codes\" 100% --icon /usr/share/pixmaps/field-codes.png " + temp("fields.desktop")
         << ""
         << "/usr/share/pixmaps/field-codes.png"
         << "";
@@ -198,13 +199,35 @@ void TestFileDrop::oneFile_data()
                                      << ""
                                      << "";
 
+    // Addresses of what the desktop opens: the address is the item's path.
+    const QString webIcon = extractIcon("text-html", 0).isNull() ? QString() : QString("text-html:0");
+    QTest::addRow("web address") << QUrl("https://example.org/page.html") << "example.org"
+                                 << "https://example.org/page.html"
+                                 << ""
+                                 << "" << webIcon << webIcon;
+    QTest::addRow("web address with spaces and non-ASCII")
+        << QUrl("https://bücher.example/neue bücher?q=größe") << "bücher.example"
+        << "https://xn--bcher-kva.example/neue%20b%C3%BCcher?q=gr%C3%B6%C3%9Fe"
+        << ""
+        << "" << webIcon << webIcon;
+    QTest::addRow("mail address") << QUrl("mailto:someone@example.org") << "mailto:someone@example.org"
+                                  << "mailto:someone@example.org"
+                                  << ""
+                                  << "" << webIcon << webIcon;
+
     // Refused later by the controller for its empty fields, but still one item.
-    QTest::addRow("web address") << QUrl("https://example.org/page.html") << ""
-                                 << ""
-                                 << ""
-                                 << ""
-                                 << ""
-                                 << "";
+    QTest::addRow("relative address") << QUrl("page.html") << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::addRow("overlong address") << QUrl("https://example.org/" + QString(9000, 'a')) << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "";
 }
 
 void TestFileDrop::oneFile()

@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -126,6 +127,7 @@ private slots:
     void focusLossClearsSelection();
     void dragStart();
     void focusFrameSitsOnTheIcon();
+    void missingFilesAreDimmed();
 };
 
 void TestRunItemListWidget::settings()
@@ -423,6 +425,43 @@ void TestRunItemListWidget::focusFrameSitsOnTheIcon()
             if (qAlpha(image.pixel(x, y)))
                 painted |= QRect(x, y, 1, 1);
     QCOMPARE(painted, QRect(20, 25, 35, 35));
+}
+
+void TestRunItemListWidget::missingFilesAreDimmed()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    GridFixture f(2);
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    const QString present = dir.filePath("present.txt");
+    QFile file(present);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    f.category.runItemAt(0)->setFilePath(present);
+    f.category.runItemAt(1)->setFilePath(dir.filePath("gone.txt"));
+    for (RunItem *item : f.category.runItems())
+        item->setIcon(red);
+    QVERIFY(f.show());
+    // Neither selected: a selected icon is tinted.
+    f.grid->selectionModel()->clear();
+
+    const QImage shot = f.grid->viewport()->grab().toImage();
+    const auto iconCentre = [&](int row) {
+        const QRect cell = f.grid->visualRect(f.proxy->index(row, 0));
+        return shot.pixelColor(cell.center().x(), cell.top() + 18);
+    };
+    const QColor base = f.grid->palette().color(QPalette::Base);
+    const QColor shown = iconCentre(0);
+    const QColor dimmed = iconCentre(1);
+    QCOMPARE(shown, QColor(Qt::red));
+    // The missing item's icon lets the grid's background show through.
+    const auto expected = [&](int red, int background) {
+        return qRound(red * IconDelegate::MissingOpacity + background * (1 - IconDelegate::MissingOpacity));
+    };
+    QVERIFY2(qAbs(dimmed.red() - expected(255, base.red())) <= 2 &&
+                 qAbs(dimmed.green() - expected(0, base.green())) <= 2 &&
+                 qAbs(dimmed.blue() - expected(0, base.blue())) <= 2,
+             qPrintable(dimmed.name()));
 }
 
 QTEST_MAIN(TestRunItemListWidget)

@@ -63,6 +63,35 @@ for colour in blue magenta yellow orange; do
 done
 icotool -c -o red.ico red-16.png red-32.png
 
+# poke FILE OFFSET BYTES: overwrite bytes in place (BYTES as printf escapes), for the fields some
+# real-world writers leave empty or get wrong.
+poke() {
+    printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+# le32 FILE OFFSET: a little-endian 32-bit number of the file.
+le32() {
+    od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '
+}
+# zero-depth.ico: an 8-bit red and a true-colour green 32 x 32 image, in that order, with the colour
+# count and bit count of both directory entries left 0 (as some icon editors write them). Ranked by
+# the images' own headers, green (32 bits) wins over red (8 bits).
+icotool -c -o zero-depth.ico -b 8 red-flat-32.png -b 32 green-32.png
+for entry in 0 1; do
+    poke zero-depth.ico $((6 + entry * 16 + 2)) '\x00'
+    poke zero-depth.ico $((6 + entry * 16 + 6)) '\x00\x00'
+done
+# zero-depth-png.ico: a 24-bit blue bitmap and a PNG-compressed cyan image, both 32 x 32, depths left
+# 0: a PNG entry counts as 32 bits, so cyan wins.
+icotool -c -o zero-depth-png.ico -b 24 blue-32.png -r cyan-32.png
+for entry in 0 1; do
+    poke zero-depth-png.ico $((6 + entry * 16 + 2)) '\x00'
+    poke zero-depth-png.ico $((6 + entry * 16 + 6)) '\x00\x00'
+done
+# broken-best.ico: the best image (32 x 32 green) is a run-length compressed bitmap that no reader
+# here decodes; the next best (16 x 16 yellow) must be drawn instead.
+icotool -c -o broken-best.ico -b 32 green-32.png -b 32 yellow-16.png
+poke broken-best.ico $(($(le32 broken-best.ico $((6 + 12))) + 16)) '\x01'
+
 # Plain images: a non-square PNG (centred on a transparent square), an SVG, and BMP/JPEG/XPM.
 cat >wide.svg <<SVG
 <svg xmlns="http://www.w3.org/2000/svg" width="48" height="24" viewBox="0 0 48 24">
@@ -111,6 +140,11 @@ x86_64-w64-mingw32-windres lib64.rc -o lib64.o
 x86_64-w64-mingw32-gcc -Os -s -nostdlib -shared -Wl,--entry=start -o lib64.dll entry.c lib64.o
 
 printf '1 ICON "orange.ico"\n' >app64.rc
+# depths.dll: the same two kinds of icon as resources: a group whose entries leave the depth 0, one
+# whose best image is broken.
+printf '1 ICON "zero-depth.ico"\n2 ICON "broken-best.ico"\n' >depths.rc
+x86_64-w64-mingw32-windres depths.rc -o depths.o
+x86_64-w64-mingw32-gcc -Os -s -nostdlib -shared -Wl,--entry=start -o depths.dll entry.c depths.o
 x86_64-w64-mingw32-windres app64.rc -o app64.o
 x86_64-w64-mingw32-gcc -Os -s -nostdlib -mwindows -Wl,--entry=start -o app64.exe entry.c app64.o
 
@@ -143,7 +177,7 @@ x86_64-w64-mingw32-gcc -Os -s -nostdlib -shared -Wl,--entry=start -o many.dll en
 
 # The group counts as wrestool sees them; the tests compare iconCount with this list.
 : >groups.txt
-for pe in lib64.dll:5 app64.exe:1 app32.exe:3 many.dll:200; do
+for pe in lib64.dll:5 app64.exe:1 app32.exe:3 many.dll:200 depths.dll:2; do
     file="${pe%%:*}" expected="${pe##*:}"
     count=$(wrestool -l --type=14 "$file" | wc -l)
     echo "$file: $count icon groups (wrestool)"
@@ -154,8 +188,8 @@ for pe in lib64.dll:5 app64.exe:1 app32.exe:3 many.dll:200; do
     echo "$file $count" >>groups.txt
 done
 
-outputs=(sizes.ico vista.ico small.ico image.png image.svg image.bmp image.jpg image.xpm
-    lib64.dll app64.exe app32.exe many.dll groups.txt)
+outputs=(sizes.ico vista.ico small.ico zero-depth.ico zero-depth-png.ico broken-best.ico image.png image.svg image.bmp image.jpg image.xpm
+    lib64.dll app64.exe app32.exe many.dll depths.dll groups.txt)
 cp "${outputs[@]}" "$here/"
 rm -rf "$here/theme"
 cp -r theme "$here/theme"
@@ -163,7 +197,7 @@ cp -r theme "$here/theme"
 # Seed corpora for the fuzz targets: the small fixtures.
 corpus="$root/fuzz/corpus"
 mkdir -p "$corpus/fuzz_peiconreader" "$corpus/fuzz_icoiconreader" "$corpus/fuzz_extracticon"
-cp lib64.dll app64.exe app32.exe "$corpus/fuzz_peiconreader/"
-cp sizes.ico vista.ico small.ico "$corpus/fuzz_icoiconreader/"
+cp lib64.dll app64.exe app32.exe depths.dll "$corpus/fuzz_peiconreader/"
+cp sizes.ico vista.ico small.ico zero-depth.ico zero-depth-png.ico broken-best.ico "$corpus/fuzz_icoiconreader/"
 cp sizes.ico vista.ico image.png image.svg image.bmp image.xpm app32.exe "$corpus/fuzz_extracticon/"
 ls -l "${outputs[@]}"
