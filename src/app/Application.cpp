@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "app/SingleApplication.h"
+#include "app/undo/EditHistory.h"
+#include "app/undo/RunItemCommands.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
 #include "shell/readRegularFile.h"
@@ -67,6 +69,7 @@ void Application::init()
 {
     createTrayIcon();
     connectSignals();
+    edits = new EditHistory({dataManager, categoryModel, mainWindow->treeWidget()}, mainWindow, this);
     applyStyleSheet();
     categoryModel->setCategories(dataManager->loadCategories());
     restoreSettings();
@@ -165,13 +168,7 @@ void Application::addCategory()
                                                QLineEdit::Normal, QString());
     if (name.isEmpty())
         return;
-    Category *category = dataManager->addCategory(int(categoryModel->categories().count()), name);
-    if (!category)
-        return;
-    categoryModel->appendCategory(category);
-    const QModelIndex index = categoryModel->indexOfCategory(category->id());
-    if (index.isValid())
-        mainWindow->treeWidget()->setExpanded(index, true);
+    edits->addCategory(name);
 }
 
 void Application::addRunItem(RunItem *runItem, int categoryId)
@@ -186,29 +183,17 @@ void Application::addRunItem(RunItem *runItem, int categoryId)
 
 void Application::addRunItem(RunItem *runItem, Category *category)
 {
-    if (!runItem)
-        return;
-    if (runItem->isValid() && category) {
-        runItem->setCategoryId(category->id());
-        runItem->setPosition(int(category->runItems().count()));
-        if (dataManager->addRunItem(runItem)) {
-            categoryModel->addRunItemToCategory(runItem, category);
-            return;
-        }
-    }
-    delete runItem;
+    edits->addRunItem(runItem, category);
 }
 
 void Application::deleteCategory(Category *category)
 {
-    dataManager->deleteCategory(category);
-    delete category;
+    edits->categoryRemoved(category);
 }
 
 void Application::deleteRunItem(RunItem *runItem)
 {
-    dataManager->deleteRunItem(runItem);
-    delete runItem;
+    edits->runItemRemoved(runItem);
 }
 
 void Application::editRunItem(int categoryId, int runItemIndex)
@@ -236,13 +221,15 @@ void Application::editRunItem(RunItem *runItem)
     dialog.setIconPath(runItem->iconPath());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    runItem->setName(dialog.name());
-    runItem->setFilePath(dialog.filePath());
-    runItem->setArguments(dialog.arguments());
-    runItem->setWorkingDirectory(dialog.workingDirectory());
-    runItem->setIconPath(dialog.iconPath());
-    runItem->updateIcon();
-    dataManager->updateRunItem(runItem);
+    RunItem edited;
+    edited.setIconPath(dialog.iconPath());
+    edited.updateIcon();
+    RunItemFields fields = RunItemFields::of(edited);
+    fields.name = dialog.name();
+    fields.filePath = dialog.filePath();
+    fields.arguments = dialog.arguments();
+    fields.workingDirectory = dialog.workingDirectory();
+    edits->editRunItem(runItem, fields);
 }
 
 void Application::renameCategory(Category *category)
@@ -253,8 +240,7 @@ void Application::renameCategory(Category *category)
                                                category->name());
     if (name.isEmpty() || name == category->name())
         return;
-    category->setName(name);
-    dataManager->updateCategory(category);
+    edits->renameCategory(category, name);
 }
 
 void Application::iconActivated(QSystemTrayIcon::ActivationReason reason)

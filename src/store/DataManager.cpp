@@ -96,7 +96,9 @@ void bindRunItem(QSqlQuery &query, const RunItem *item)
     query.bindValue(QStringLiteral(":arguments"), item->arguments());
     query.bindValue(QStringLiteral(":workingDirectory"), item->workingDirectory());
     query.bindValue(QStringLiteral(":iconPath"), item->iconPath());
-    query.bindValue(QStringLiteral(":iconData"), encodeIcon(item->icon()));
+    // Bytes read from the file go back as they were; a picture set since is encoded anew.
+    const QByteArray &stored = item->encodedIcon();
+    query.bindValue(QStringLiteral(":iconData"), stored.isNull() ? encodeIcon(item->icon()) : stored);
 }
 
 // Column positions of a result, looked up once per statement rather than once per row.
@@ -227,6 +229,10 @@ QList<Category *> DataManager::loadCategories()
             categories.append(category);
         }
     }
+    // Equal positions, which earlier versions could leave, come in the order of the table.
+    std::stable_sort(categories.begin(), categories.end(), [](const Category *a, const Category *b) {
+        return a->position() != b->position() ? a->position() < b->position() : a->id() < b->id();
+    });
 
     if (categories.isEmpty())
         return categories;
@@ -271,7 +277,55 @@ QList<Category *> DataManager::loadCategories()
         for (RunItem *item : std::as_const(it.value()))
             it.key()->addRunItem(item);
     }
+    repairPositions(categories);
     return categories;
+}
+
+void DataManager::repairPositions(const QList<Category *> &categories)
+{
+    // Earlier versions left gaps where items were deleted or moved away, and an item added after that
+    // took the item count as its position, which another item could already have: the next start
+    // showed them in the table's order, not in the user's. The lists are in the order the user saw
+    // (the table's order for equal positions); numbering them 0..n-1 keeps that order and makes it
+    // exact, so that every later write can rely on it.
+    QList<std::pair<int, int>> categoryChanges; // key, position
+    QList<std::pair<int, int>> itemChanges;
+    for (int row = 0; row < categories.count(); ++row) {
+        Category *category = categories.at(row);
+        if (category->position() != row) {
+            category->setPosition(row);
+            categoryChanges.append({category->id(), row});
+        }
+        const QList<RunItem *> &items = category->runItems();
+        for (int index = 0; index < items.count(); ++index) {
+            if (items.at(index)->position() != index) {
+                items.at(index)->setPosition(index);
+                itemChanges.append({items.at(index)->id(), index});
+            }
+        }
+    }
+    if ((categoryChanges.isEmpty() && itemChanges.isEmpty()) || !beginTransaction())
+        return;
+    const std::pair<QString, const QList<std::pair<int, int>> *> updates[] = {
+        {QStringLiteral("UPDATE Category SET position=:position WHERE cat_id=:id"), &categoryChanges},
+        {QStringLiteral("UPDATE RunItem SET position=:position WHERE ri_id=:id"), &itemChanges},
+    };
+    for (const auto &[statement, changes] : updates) {
+        if (changes->isEmpty())
+            continue;
+        QSqlQuery query(m_database);
+        if (!query.prepare(statement)) {
+            logError(query);
+            continue;
+        }
+        for (const auto &[id, position] : *changes) {
+            query.bindValue(QStringLiteral(":position"), position);
+            query.bindValue(QStringLiteral(":id"), id);
+            if (!query.exec())
+                logError(query);
+        }
+    }
+    commitTransaction();
 }
 
 bool DataManager::logError(const QSqlQuery &query)
@@ -279,15 +333,29 @@ bool DataManager::logError(const QSqlQuery &query)
     const QSqlError error = query.lastError();
     if (!error.isValid())
         return false;
+    // The first failure of a change says why; what fails after it follows from it.
+    if (!(m_inChange && m_changeFailed))
+        m_lastWriteError = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (m_inChange)
+        m_changeFailed = true;
     qDebug().noquote() << error.text();
     qDebug().noquote() << query.lastQuery();
     return true;
 }
 
+bool DataManager::canWrite() const
+{
+    // After a failed statement SQLite may have rolled the change back by itself (a full disk does):
+    // a later statement would then be committed on its own, the change only half written.
+    return isOpen() && !(m_inChange && m_changeFailed);
+}
+
 bool DataManager::beginTransaction()
 {
-    if (!isOpen())
+    if (!canWrite())
         return false;
+    if (m_inChange)
+        return true; // joins the change's transaction
     QSqlQuery query(m_database);
     if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"))) {
         logError(query);
@@ -300,6 +368,8 @@ bool DataManager::beginTransaction()
 // transaction, where the next operation's statements would join it and its "BEGIN" would fail.
 bool DataManager::commitTransaction()
 {
+    if (m_inChange)
+        return !m_changeFailed; // the change commits as a whole
     QSqlQuery query(m_database);
     if (query.exec(QStringLiteral("COMMIT")))
         return true;
@@ -310,9 +380,67 @@ bool DataManager::commitTransaction()
 
 void DataManager::rollbackTransaction()
 {
+    if (m_inChange) {
+        m_changeFailed = true; // the whole change goes back when it ends
+        return;
+    }
     // SQLite may already have rolled back on its own (I/O error, full disk); then there is nothing to do.
     QSqlQuery query(m_database);
     query.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool DataManager::beginChange()
+{
+    if (m_inChange)
+        return false; // a change never holds another
+    m_inChange = true;
+    m_changeFailed = false;
+    m_changeOpen = false;
+    if (!isOpen()) {
+        m_changeFailed = true;
+        m_lastWriteError = tr("the catalogue is not open");
+        return false;
+    }
+    QSqlQuery query(m_database);
+    if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"))) {
+        logError(query);
+        return false;
+    }
+    m_changeOpen = true;
+    return true;
+}
+
+bool DataManager::commitChange()
+{
+    if (!m_inChange)
+        return false;
+    if (!m_changeFailed && m_changeOpen) {
+        QSqlQuery query(m_database);
+        const bool committed = query.exec(QStringLiteral("COMMIT"));
+        if (!committed)
+            logError(query);
+        else
+            m_changeOpen = false;
+    }
+    if (m_changeFailed && m_changeOpen) {
+        QSqlQuery query(m_database);
+        query.exec(QStringLiteral("ROLLBACK"));
+        m_changeOpen = false;
+    }
+    return !m_changeFailed;
+}
+
+void DataManager::endChange()
+{
+    if (!m_inChange)
+        return;
+    if (m_changeOpen) {
+        QSqlQuery query(m_database);
+        query.exec(QStringLiteral("ROLLBACK"));
+    }
+    m_inChange = false;
+    m_changeOpen = false;
+    m_changeFailed = false;
 }
 
 bool DataManager::vacuum()
@@ -440,7 +568,7 @@ bool DataManager::deleteRunItem(RunItem *item)
 
 void DataManager::updateCategory(Category *category)
 {
-    if (!category || !isOpen())
+    if (!category || !canWrite())
         return;
     // Without a transaction of its own the statement still commits by itself.
     const bool inTransaction = beginTransaction();
@@ -463,7 +591,7 @@ void DataManager::updateCategory(Category *category)
 
 void DataManager::updateRunItem(RunItem *item)
 {
-    if (!item || !isOpen())
+    if (!item || !canWrite())
         return;
     const bool inTransaction = beginTransaction();
 
@@ -483,7 +611,7 @@ void DataManager::updateRunItem(RunItem *item)
 
 void DataManager::updateItemPositions(Category *category)
 {
-    if (!category || category->runItems().isEmpty() || !isOpen())
+    if (!category || category->runItems().isEmpty() || !canWrite())
         return;
     const bool inTransaction = beginTransaction();
 
@@ -495,6 +623,8 @@ void DataManager::updateItemPositions(Category *category)
 
     QList<RunItem *> inserted;
     for (RunItem *item : category->runItems()) {
+        if (!canWrite())
+            break; // a change that failed writes nothing more
         if (!item)
             continue;
         if (item->id() == 0) {
@@ -519,7 +649,7 @@ void DataManager::updateItemPositions(Category *category)
 
 void DataManager::updateRunItemCateogry(RunItem *runItem)
 {
-    if (!runItem || runItem->categoryId() == 0 || !isOpen())
+    if (!runItem || runItem->categoryId() == 0 || !canWrite())
         return;
     const bool inTransaction = beginTransaction();
 
@@ -535,4 +665,76 @@ void DataManager::updateRunItemCateogry(RunItem *runItem)
 
     if (inTransaction)
         commitTransaction();
+}
+
+bool DataManager::restoreCategory(Category *category)
+{
+    if (!category)
+        return false;
+    // Keys of a change that is not in the file are handed out again: the records stay unsaved.
+    const auto unsaved = [category] {
+        category->setId(0);
+        for (RunItem *item : category->runItems()) {
+            if (item)
+                item->setId(0);
+        }
+    };
+    if (!beginTransaction()) {
+        unsaved();
+        return false;
+    }
+
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(QStringLiteral("INSERT INTO Category (position, name) VALUES(:position, :name)"));
+    if (ok) {
+        query.bindValue(QStringLiteral(":position"), category->position());
+        query.bindValue(QStringLiteral(":name"), category->name());
+        ok = query.exec();
+    }
+    const QVariant id = ok ? query.lastInsertId() : QVariant();
+    if (!ok)
+        logError(query);
+    ok = ok && id.isValid();
+    if (ok) {
+        category->setId(id.toInt());
+        for (RunItem *item : category->runItems()) {
+            if (!item)
+                continue;
+            item->setCategoryId(category->id());
+            if (!insertRunItemRow(item)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (!ok)
+        rollbackTransaction();
+    if (!ok || !commitTransaction()) {
+        unsaved();
+        return false;
+    }
+    return true;
+}
+
+bool DataManager::updateCategoryPositions(const QList<Category *> &categories)
+{
+    if (!beginTransaction())
+        return false;
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(QStringLiteral("UPDATE Category SET position=:position WHERE cat_id=:cat_id"));
+    for (const Category *category : categories) {
+        if (!ok)
+            break;
+        if (!category)
+            continue;
+        query.bindValue(QStringLiteral(":position"), category->position());
+        query.bindValue(QStringLiteral(":cat_id"), category->id());
+        ok = query.exec();
+    }
+    if (!ok) {
+        logError(query);
+        rollbackTransaction();
+        return false;
+    }
+    return commitTransaction();
 }

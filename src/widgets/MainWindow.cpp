@@ -25,6 +25,16 @@ FilterLineEdit *MainWindow::lineEdit() const
     return ui->lineEdit;
 }
 
+QAction *MainWindow::undoAction() const
+{
+    return ui->actionUndo;
+}
+
+QAction *MainWindow::redoAction() const
+{
+    return ui->actionRedo;
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     setVisible(false);

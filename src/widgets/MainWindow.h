@@ -4,6 +4,7 @@
 #include <memory>
 
 class FilterLineEdit;
+class QAction;
 class IconBoxTreeWidget;
 class MainWindowForm;
 
@@ -20,6 +21,9 @@ public:
 
     IconBoxTreeWidget *treeWidget() const;
     FilterLineEdit *lineEdit() const;
+    // The tool bar's undo and redo actions (with Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y), wired by the controller.
+    QAction *undoAction() const;
+    QAction *redoAction() const;
 
 signals:
     void addCategoryRequested();

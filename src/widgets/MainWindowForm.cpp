@@ -33,6 +33,18 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionQuit->setIcon(quitIcon);
     actionQuit->setMenuRole(QAction::QuitRole);
 
+    // Undo and redo of the catalogue's changes; the controller keeps their texts and states.
+    actionUndo = new QAction(window);
+    actionUndo->setObjectName(QStringLiteral("actionUndo"));
+    actionUndo->setIcon(QIcon(QStringLiteral(":/img/undo_16x16.png")));
+    actionUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    actionUndo->setEnabled(false);
+    actionRedo = new QAction(window);
+    actionRedo->setObjectName(QStringLiteral("actionRedo"));
+    actionRedo->setIcon(QIcon(QStringLiteral(":/img/redo_16x16.png")));
+    actionRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    actionRedo->setEnabled(false);
+
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
     centralWidget->setAcceptDrops(true);
@@ -73,6 +85,9 @@ void MainWindowForm::setupUi(QMainWindow *window)
     mainToolBar->addAction(actionAdd_Category);
     mainToolBar->addSeparator();
     mainToolBar->addAction(actionQuit);
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(actionUndo);
+    mainToolBar->addAction(actionRedo);
 
     retranslateUi(window);
 }
@@ -89,4 +104,8 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionQuit->setToolTip(QString());
     actionQuit->setStatusTip(QCoreApplication::translate("MainWindow", "Quit"));
     actionQuit->setWhatsThis(QString());
+    actionUndo->setText(QCoreApplication::translate("MainWindow", "Undo"));
+    actionUndo->setStatusTip(actionUndo->text());
+    actionRedo->setText(QCoreApplication::translate("MainWindow", "Redo"));
+    actionRedo->setStatusTip(actionRedo->text());
 }

@@ -19,6 +19,8 @@ public:
 
     QAction *actionAdd_Category = nullptr;
     QAction *actionQuit = nullptr;
+    QAction *actionUndo = nullptr;
+    QAction *actionRedo = nullptr;
     QWidget *centralWidget = nullptr;
     QGridLayout *gridLayout = nullptr;
     FilterLineEdit *lineEdit = nullptr;

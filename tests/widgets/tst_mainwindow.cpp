@@ -41,6 +41,12 @@ void TestMainWindow::form_data()
     QTest::addRow("actionQuit") << "actionQuit"
                                 << "QAction"
                                 << "MainWindow" << QList<int>();
+    QTest::addRow("actionUndo") << "actionUndo"
+                                << "QAction"
+                                << "MainWindow" << QList<int>();
+    QTest::addRow("actionRedo") << "actionRedo"
+                                << "QAction"
+                                << "MainWindow" << QList<int>();
     QTest::addRow("centralWidget") << "centralWidget"
                                    << "QWidget"
                                    << "MainWindow" << QList<int>();
@@ -145,16 +151,29 @@ void TestMainWindow::toolBar()
     QCOMPARE(toolBar->contextMenuPolicy(), Qt::NoContextMenu);
 
     const QList<QAction *> actions = toolBar->actions();
-    QCOMPARE(actions.size(), 3);
+    QCOMPARE(actions.size(), 6);
     QCOMPARE(actions.at(0), window.findChild<QAction *>("actionAdd_Category"));
     QVERIFY(actions.at(1)->isSeparator());
     QCOMPARE(actions.at(2), window.findChild<QAction *>("actionQuit"));
-    // Two icon-only buttons.
-    for (QAction *action : {actions.at(0), actions.at(2)}) {
+    // Undo and redo come after the two, set apart.
+    QVERIFY(actions.at(3)->isSeparator());
+    QCOMPARE(actions.at(4), window.undoAction());
+    QCOMPARE(actions.at(5), window.redoAction());
+    QCOMPARE(window.undoAction()->objectName(), "actionUndo");
+    QCOMPARE(window.redoAction()->objectName(), "actionRedo");
+    QCOMPARE(window.undoAction()->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+    QCOMPARE(window.redoAction()->shortcuts(),
+             (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    // Nothing to undo in a window of its own.
+    QVERIFY(!window.undoAction()->isEnabled());
+    QVERIFY(!window.redoAction()->isEnabled());
+    // Icon-only buttons.
+    for (QAction *action : {actions.at(0), actions.at(2), actions.at(4), actions.at(5)}) {
         auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
         QVERIFY(button);
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        QVERIFY(button->text().isEmpty());
+        // Undo and redo carry a text (what they undo), shown as their tip, not on the button.
+        QCOMPARE(button->text().isEmpty(), action == actions.at(0) || action == actions.at(2));
         QVERIFY(!button->icon().isNull());
     }
 }
