@@ -215,10 +215,11 @@ struct Program
     bool consistent(QStringList *shown = nullptr, QStringList *stored = nullptr)
     {
         const QStringList fromModels = describe(model->categories(), true);
+        // The file first: loading would repair positions that are not 0..n-1.
+        const QStringList fromFile = describeFile();
         const QList<Category *> loaded = store->loadCategories();
         const QStringList fromLoad = describe(loaded, false);
         qDeleteAll(loaded);
-        const QStringList fromFile = describeFile();
         if (shown)
             *shown = fromModels;
         if (stored)
