@@ -26,7 +26,9 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -264,6 +266,7 @@ private slots:
     void refusedChangesChangeNothing_data();
     void refusedChangesChangeNothing();
     void refusedCategoryDeleteComesBack();
+    void fullDiskChangesNothing();
     void refusedUndoStaysUndoable();
     void keysReachTheHistory();
 
@@ -527,14 +530,22 @@ void TestEditHistory::oneDropIsOneStep()
 
 void TestEditHistory::refusedChangesChangeNothing_data()
 {
-    undoAndRedoEachKind_data();
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readOnly"); // refused at the start of the change, or at its first write
+    for (const char *kind : {"add items", "delete item", "move within", "move across", "move across to the end",
+                             "edit item", "add category", "rename category", "delete category", "move category"}) {
+        QTest::addRow("%s, read-only", kind) << QString::fromLatin1(kind) << true;
+        QTest::addRow("%s, write refused", kind) << QString::fromLatin1(kind) << false;
+    }
 }
 
-// With the catalogue refusing every write (as a read-only file or a full disk would), no change shows:
-// the window stays as the file is, the history gains nothing, and the status bar says it was not saved.
+// With the catalogue refusing the change (as a read-only file, or a disk that fills up halfway), no
+// change shows: the window stays as the file is, the history gains nothing, and the status bar says it
+// was not saved.
 void TestEditHistory::refusedChangesChangeNothing()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, readOnly);
     Program program;
     Category *tools = program.addCategory("Tools");
     Category *games = program.addCategory("Games");
@@ -545,7 +556,17 @@ void TestEditHistory::refusedChangesChangeNothing()
     QVERIFY(program.consistent(&before));
     const int steps = program.history->stack().count();
 
-    QVERIFY(execute("PRAGMA query_only = ON"));
+    const QStringList refusals{"INSERT ON Category", "UPDATE ON Category", "DELETE ON Category",
+                               "INSERT ON RunItem",  "UPDATE ON RunItem",  "DELETE ON RunItem"};
+    if (readOnly) {
+        QVERIFY(execute("PRAGMA query_only = ON"));
+    } else {
+        for (int i = 0; i < refusals.size(); ++i)
+            QVERIFY(execute(QString("CREATE TEMP TRIGGER refuse%1 BEFORE %2 BEGIN SELECT RAISE(ABORT, 'no room "
+                                    "left'); END")
+                                .arg(i)
+                                .arg(refusals.at(i))));
+    }
     if (kind == "add items") {
         program.drop({"d"}, tools);
     } else if (kind == "delete item") {
@@ -569,10 +590,12 @@ void TestEditHistory::refusedChangesChangeNothing()
         emit program.tree->moveCategoryRequested(program.model->index(0, 0), 1);
     }
     QVERIFY(execute("PRAGMA query_only = OFF"));
+    for (int i = 0; i < refusals.size(); ++i)
+        execute(QString("DROP TRIGGER IF EXISTS refuse%1").arg(i));
 
     QCOMPARE(program.history->stack().count(), steps);
     QVERIFY2(program.status().startsWith("Not saved: "), qPrintable(program.status()));
-    QVERIFY2(program.status().contains("readonly"), qPrintable(program.status()));
+    QVERIFY2(program.status().contains(readOnly ? QString("readonly") : QString("no room left")), qPrintable(program.status()));
     QStringList shown;
     QVERIFY(program.consistent(&shown));
     QCOMPARE(shown, before);
@@ -600,6 +623,62 @@ void TestEditHistory::refusedCategoryDeleteComesBack()
     QVERIFY(program.consistent());
     // It is the catalogue's again, like any other category: a delete now goes through.
     emit program.tree->deleteCategoryRequested(program.model->index(1, 0));
+    QVERIFY(!program.category("Games"));
+    QVERIFY(program.consistent());
+}
+
+// A file-size limit makes the catalogue's log unable to grow, as a full disk would: the commit fails.
+void TestEditHistory::fullDiskChangesNothing()
+{
+    Program program;
+    Category *tools = program.addCategory("Tools");
+    Category *games = program.addCategory("Games");
+    program.drop({"a", "b"}, tools);
+    program.drop({"x", "y"}, games);
+    QTest::qWait(0);
+    QStringList before;
+    QVERIFY(program.consistent(&before));
+    const int steps = program.history->stack().count();
+    // Icons of noise, which do not compress: a few pages each.
+    QRandomGenerator random(5);
+    const auto noisyItem = [&random](const QString &name) {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                image.setPixel(x, y, random.generate());
+        RunItem *item = newItem(name);
+        item->setIcon(QPixmap::fromImage(image));
+        return item;
+    };
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const qint64 largest = std::max(QFileInfo("Pexo.sqlite").size(), QFileInfo("Pexo.sqlite-wal").size());
+    rlimit limit = saved;
+    limit.rlim_cur = rlim_t(largest);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    {
+        const auto restore = qScopeGuard([&] {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+        });
+        for (int i = 0; i < 20; ++i)
+            program.history->addRunItem(noisyItem(QString("noise%1").arg(i)), tools);
+        QVERIFY2(program.status().startsWith("Not saved: Add"), qPrintable(program.status()));
+        emit program.tree->deleteCategoryRequested(program.model->index(1, 0));
+        QTest::qWait(0);
+    }
+    QVERIFY2(program.status().startsWith("Not saved: Delete category"), qPrintable(program.status()));
+    QCOMPARE(program.history->stack().count(), steps);
+    QStringList shown;
+    QVERIFY(program.consistent(&shown));
+    QCOMPARE(shown, before);
+
+    // With room again, the same changes go through.
+    program.history->addRunItem(noisyItem("noise"), tools);
+    emit program.tree->deleteCategoryRequested(program.model->index(1, 0));
+    QCOMPARE(program.names("Tools"), QStringList({"a", "b", "noise"}));
     QVERIFY(!program.category("Games"));
     QVERIFY(program.consistent());
 }
