@@ -238,6 +238,8 @@ void IconBoxTreeWidget::dragLeaveEvent(QDragLeaveEvent *event)
 void IconBoxTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 {
     if (carriesDraggedCategory(event->mimeData())) {
+        // The view's own drag state: it scrolls near its edges while the row travels.
+        setState(DraggingState);
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
@@ -253,8 +255,12 @@ void IconBoxTreeWidget::dragMoveEvent(QDragMoveEvent *event)
 {
     if (carriesDraggedCategory(event->mimeData())) {
         int lineY = -1;
-        categoryDropRow(event->position().toPoint(), &lineY);
+        const QPoint position = event->position().toPoint();
+        categoryDropRow(position, &lineY);
         setCategoryDropLine(lineY);
+        if (hasAutoScroll() && (position.y() < autoScrollMargin() ||
+                                position.y() > viewport()->height() - autoScrollMargin()))
+            startAutoScroll();
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
@@ -272,6 +278,8 @@ void IconBoxTreeWidget::dropEvent(QDropEvent *event)
         int lineY = -1;
         const int row = categoryDropRow(event->position().toPoint(), &lineY);
         setCategoryDropLine(-1);
+        stopAutoScroll();
+        setState(NoState);
         event->setDropAction(Qt::MoveAction);
         event->accept();
         if (row >= 0 && row != m_draggedCategory.row())

@@ -15,8 +15,6 @@ public:
     ~AddCategoryCommand() override;
     Q_DISABLE_COPY_MOVE(AddCategoryCommand)
 
-    Category *category() const { return m_category; }
-
 protected:
     void firstForward() override;
     void putBackFirst() override;
