@@ -55,7 +55,7 @@ double settle(const CategoryItemModel &model)
     timer.start();
     drainEvents();
     for (int row = 0; row < model.rowCount(); ++row) {
-        auto *grid = static_cast<RunItemListWidget *>(model.widgetAt(row));
+        RunItemListWidget *grid = model.existingGridAt(row); // only the grids the tree keeps
         if (grid && grid->model() && grid->model()->rowCount() > 0)
             grid->visualRect(grid->model()->index(grid->model()->rowCount() - 1, 0));
     }

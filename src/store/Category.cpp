@@ -69,7 +69,9 @@ bool Category::removeRunItem(RunItem *item)
     m_runItems.removeAt(index);
     // The items behind it close the gap: positions stay 0..n-1 in list order, so that an item added
     // last (at the position "count") never shares its position with another. The removed item keeps
-    // its own, which is the place it left. Whoever removes the item writes the new positions.
+    // the place it left as its position. Whoever removes the item writes the new positions.
+    if (item)
+        item->setPosition(int(index));
     for (qsizetype i = index; i < m_runItems.count(); ++i) {
         if (RunItem *next = m_runItems.at(i))
             next->setPosition(int(i));

@@ -4,6 +4,7 @@
 #include "models/RunItemDelegate.h"
 #include "models/RunItemMimePayload.h"
 #include "widgets/DroppedFile.h"
+#include "widgets/GridVirtualizer.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QDrag>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 
 namespace {
@@ -26,7 +28,7 @@ const QString &categoryMimeType()
 
 } // namespace
 
-IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent)
+IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent), m_grids(new GridVirtualizer(this))
 {
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::NoFocus);
@@ -41,6 +43,8 @@ IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent)
     setDragDropMode(QAbstractItemView::InternalMove);
 
     connect(this, &QWidget::customContextMenuRequested, this, &IconBoxTreeWidget::showContextMenu);
+    // Connected after the scroll area's own connection: the rows have moved when the grids follow.
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_grids, &GridVirtualizer::sync);
 }
 
 void IconBoxTreeWidget::setModel(QAbstractItemModel *model)
@@ -55,6 +59,13 @@ void IconBoxTreeWidget::setModel(QAbstractItemModel *model)
     if (categoryModel)
         connect(this, &IconBoxTreeWidget::filterChanged, categoryModel, &CategoryItemModel::filterChanged);
     setItemDelegate(new RunItemDelegate(categoryModel, this));
+    m_grids->setModel(categoryModel);
+}
+
+void IconBoxTreeWidget::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    m_grids->sync();
 }
 
 void IconBoxTreeWidget::setupCategory(RunItemListWidget *widget, const QModelIndex &index)

@@ -3,6 +3,7 @@
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
+class GridVirtualizer;
 class QMimeData;
 class RunItem;
 class RunItemListWidget;
@@ -35,6 +36,8 @@ signals:
     void filterChanged(const QString &pattern);
 
 protected:
+    // Every layout may bring other grid rows into sight (see GridVirtualizer).
+    void updateGeometries() override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -67,4 +70,7 @@ private:
     // The category row being dragged: only a drag that this view started can reorder the categories.
     QPersistentModelIndex m_draggedCategory;
     int m_categoryDropLine = -1;
+
+    friend class GridVirtualizer;
+    GridVirtualizer *m_grids;
 };

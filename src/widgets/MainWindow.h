@@ -7,6 +7,7 @@ class FilterLineEdit;
 class QAction;
 class IconBoxTreeWidget;
 class MainWindowForm;
+class NoticeBar;
 
 // The program's one tool window. It has no logic of its own: its two actions become signals, and the
 // controller wires the filter field and the category tree it hands out.
@@ -25,6 +26,10 @@ public:
     QAction *undoAction() const;
     QAction *redoAction() const;
 
+    // Shows `text` in a warning strip below the category tree until it is called with an empty text.
+    void setNotice(const QString &text);
+    QString notice() const;
+
 signals:
     void addCategoryRequested();
     void quitRequested();
@@ -35,4 +40,5 @@ protected:
 
 private:
     std::unique_ptr<MainWindowForm> ui;
+    NoticeBar *m_notice = nullptr;
 };
