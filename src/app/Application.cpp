@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ApplicationIcon.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
 #include "app/undo/EditHistory.h"
@@ -72,7 +73,9 @@ int Application::run(int argc, char **argv)
     categoryModel = new CategoryItemModel(this);
     mainWindow = new MainWindow;
     mainWindow->treeWidget()->setModel(categoryModel);
-    app.setActivationWindow(mainWindow, true);
+    // A second start summons the window the way the tray icon does.
+    app.setActivationWindow(mainWindow, false);
+    connect(&app, &SingleApplication::messageReceived, this, &Application::bringWindowToFront);
 
     QTimer::singleShot(0, this, &Application::init);
     return app.exec();
@@ -117,7 +120,10 @@ void Application::showCatalogueAccess()
 void Application::createTrayIcon()
 {
     trayIcon = new QSystemTrayIcon(mainWindow);
-    trayIcon->setIcon(QIcon(QStringLiteral(":/img/icon.ico")));
+    // One icon for the tray and every window, sharp at any device pixel ratio.
+    const QIcon icon = ApplicationIcon::icon();
+    QApplication::setWindowIcon(icon);
+    trayIcon->setIcon(icon);
     trayIcon->setToolTip(QStringLiteral("Close Pexo with right click"));
     trayIcon->show();
 }
@@ -194,7 +200,7 @@ void Application::saveSettings()
     for (const Category *category : categoryModel->categories()) {
         const QModelIndex index = categoryModel->indexOfCategory(category->id());
         if (index.isValid())
-            states.append({category->id(), treeWidget->isExpanded(index)});
+            states.append({category->id(), treeWidget->isExpandedByUser(index)});
     }
 
     if (!SettingsFile::prepareForWriting(settingsFileName()))
@@ -342,8 +348,11 @@ void Application::iconActivated(QSystemTrayIcon::ActivationReason reason)
 
 void Application::bringWindowToFront()
 {
+    // Summoned means ready to type: whatever is typed next replaces the last filter.
     mainWindow->showNormal();
+    mainWindow->raise();
     mainWindow->activateWindow();
+    mainWindow->focusFilter();
 }
 
 void Application::quit()

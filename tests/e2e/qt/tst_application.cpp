@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -227,7 +228,10 @@ private slots:
     void trayActivation_data();
     void trayActivation();
     void bringWindowToFront();
+    void summonedReadyToType_data();
+    void summonedReadyToType();
     void saveSettings();
+    void saveSettingsWhileFiltering();
     void commitDataRequestSavesSettings();
     void restoreSettings();
     void hostileSettingsFiles();
@@ -646,20 +650,24 @@ void ApplicationTest::filterNarrowsEveryGrid()
     Category *source = categoryNamed("Source");
     Category *target = categoryNamed("Target");
     QVERIFY(tools && source && target);
-    const QList<RunItemListWidget *> grids = {gridOf(tools), gridOf(source), gridOf(target)};
-    for (RunItemListWidget *grid : grids)
-        QVERIFY(grid);
+    // Counted by the model: a category without matches is hidden, and its grid goes with it.
+    const auto shown = [this](const Category *category) {
+        return model()->visibleItemCount(model()->indexOfCategory(category->id()).row());
+    };
     FilterLineEdit *lineEdit = m_app->mainWindow->lineEdit();
 
     // Typed into the filter field: "*" stands for any run of characters, case is ignored.
     QTest::keyClicks(lineEdit, "T*E");
-    QTRY_COMPARE(grids.at(0)->model()->rowCount(), 1); // "Beta edited"
-    QCOMPARE(grids.at(1)->model()->rowCount(), 1);     // "three" (not "one")
-    QCOMPARE(grids.at(2)->model()->rowCount(), 0);     // "two", "four"
+    QTRY_COMPARE(shown(tools), 1); // "Beta edited"
+    QCOMPARE(shown(source), 1);    // "three" (not "one")
+    QCOMPARE(shown(target), 0);    // "two", "four"
+    RunItemListWidget *sourceGrid = gridOf(source);
+    QVERIFY(sourceGrid);
+    QCOMPARE(sourceGrid->model()->rowCount(), 1);
     lineEdit->clear();
-    QTRY_COMPARE(grids.at(1)->model()->rowCount(), 2);
-    QCOMPARE(grids.at(0)->model()->rowCount(), 1);
-    QCOMPARE(grids.at(2)->model()->rowCount(), 2);
+    QTRY_COMPARE(shown(source), 2);
+    QCOMPARE(shown(tools), 1);
+    QCOMPARE(shown(target), 2);
 }
 
 void ApplicationTest::undoAndRedoEachKind_data()
@@ -682,6 +690,8 @@ void ApplicationTest::undoAndRedoEachKind()
     Category *source = categoryNamed("Source");
     Category *target = categoryNamed("Target");
     QVERIFY(source && target && source->runItems().size() >= 2);
+    // Grids are made for the rows in view once the tree has laid them out.
+    QTRY_VERIFY(gridOf(source) && gridOf(target));
     const auto consistent = [this](QStringList *shown) {
         *shown = describe(model()->categories(), true);
         const QStringList stored = describeFile();
@@ -836,6 +846,49 @@ void ApplicationTest::bringWindowToFront()
     QVERIFY(!window->isMinimized());
 }
 
+void ApplicationTest::summonedReadyToType_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("windowBefore");
+    QTest::addRow("tray click, hidden") << "tray" << "hidden";
+    QTest::addRow("second start, hidden") << "second start" << "hidden";
+    QTest::addRow("second start, shown") << "second start" << "shown";
+}
+
+void ApplicationTest::summonedReadyToType()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, windowBefore);
+    MainWindow *window = m_app->mainWindow;
+    FilterLineEdit *lineEdit = window->lineEdit();
+    RunItemListWidget *grid = gridOf(categoryNamed("Tools"));
+    QVERIFY(grid);
+    lineEdit->setText("old");
+    const auto clearFilter = qScopeGuard([lineEdit]() { lineEdit->clear(); });
+    // The user last worked in a grid.
+    grid->setFocus();
+    QCOMPARE(window->focusWidget(), grid);
+    if (windowBefore == "hidden") {
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+    }
+
+    if (how == "tray")
+        emit m_app->trayIcon->activated(QSystemTrayIcon::Trigger);
+    else
+        emit static_cast<SingleApplication *>(qApp)->messageReceived("show");
+
+    // Whether the window manager lets a request without a user's input take the focus is its own
+    // decision (the end-to-end tests summon with real input); the window's focus is the filter field.
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized());
+    QCOMPARE(window->focusWidget(), lineEdit);
+    QCOMPARE(lineEdit->selectedText(), "old");
+    // What is typed next replaces the last filter.
+    QTest::keyClicks(lineEdit, "Be");
+    QCOMPARE(lineEdit->text(), "Be");
+}
+
 void ApplicationTest::saveSettings()
 {
     Category *tools = categoryNamed("Tools");
@@ -881,6 +934,41 @@ void ApplicationTest::saveSettings()
         shrunk.setArrayIndex(i);
         QCOMPARE(shrunk.value("id").toInt(), model()->categories().at(i)->id());
     }
+}
+
+void ApplicationTest::saveSettingsWhileFiltering()
+{
+    Category *tools = categoryNamed("Tools");
+    Category *source = categoryNamed("Source");
+    QVERIFY(tools && source);
+    const QModelIndex toolsIndex = model()->indexOfCategory(tools->id());
+    const QModelIndex sourceIndex = model()->indexOfCategory(source->id());
+    tree()->setExpanded(toolsIndex, true);
+    tree()->setExpanded(sourceIndex, false);
+    auto savedState = [](int id) {
+        QSettings settings("config.ini", QSettings::IniFormat);
+        const int size = settings.beginReadArray("categories");
+        for (int i = 0; i < size; ++i) {
+            settings.setArrayIndex(i);
+            if (settings.value("id").toInt() == id)
+                return settings.value("isExpanded").toString();
+        }
+        return QString("missing");
+    };
+
+    // Only Source holds a match ("three"): the filter shows it open and hides Tools.
+    m_app->mainWindow->lineEdit()->setText("thr");
+    QVERIFY(tree()->isExpanded(sourceIndex));
+    QVERIFY(tree()->isRowHidden(toolsIndex.row(), QModelIndex()));
+    QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
+    // Stored as the user left them, not as the filter shows them.
+    QCOMPARE(savedState(source->id()), "false");
+    QCOMPARE(savedState(tools->id()), "true");
+
+    m_app->mainWindow->lineEdit()->clear();
+    QVERIFY(!tree()->isExpanded(sourceIndex));
+    QVERIFY(!tree()->isRowHidden(toolsIndex.row(), QModelIndex()));
+    tree()->setExpanded(sourceIndex, true);
 }
 
 void ApplicationTest::commitDataRequestSavesSettings()
@@ -1174,7 +1262,10 @@ void runChecksWhenShown()
 // Runs inside the construction of the application object that Application::run creates.
 void scheduleChecks()
 {
-    QMetaObject::invokeMethod(qApp, &runChecksWhenShown, Qt::QueuedConnection);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication *>(app))
+        return;
+    QMetaObject::invokeMethod(app, &runChecksWhenShown, Qt::QueuedConnection);
 }
 
 } // namespace
