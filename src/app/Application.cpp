@@ -5,14 +5,17 @@
 #include "app/SingleApplication.h"
 #include "app/undo/EditHistory.h"
 #include "app/undo/RunItemCommands.h"
+#include "dialogs/ApplicationsDialog.h"
 #include "dialogs/CategoryNameDialog.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
+#include "shell/InstalledApplications.h"
 #include "shell/readRegularFile.h"
 #include "store/CatalogueTransfer.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
+#include "widgets/DroppedFile.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
@@ -157,6 +160,9 @@ void Application::connectSignals()
     connect(dataManager, &DataManager::writeRefused, mainWindow, [this](const QString &problem) {
         mainWindow->statusBar()->showMessage(tr("Not saved: %1").arg(problem), messageTimeoutMs);
     });
+
+    connect(treeWidget, &IconBoxTreeWidget::firstCategoryRequested, this, &Application::addFirstCategory);
+    connect(mainWindow, &MainWindow::addApplicationsRequested, this, &Application::addInstalledApplications);
 }
 
 void Application::applyStyleSheet()
@@ -221,7 +227,49 @@ void Application::addCategory()
     const QString name = askCategoryName(mainWindow, tr("Add a new Category"), tr("Name:"), QString());
     if (name.isEmpty())
         return;
-    edits->addCategory(name);
+    appendNewCategory(name);
+}
+
+Category *Application::appendNewCategory(const QString &name)
+{
+    // Added as a change of its own: an undo takes the category away again.
+    return edits->addCategory(name);
+}
+
+void Application::addFirstCategory(const QString &name)
+{
+    if (categoryModel->categories().isEmpty() && !name.isEmpty())
+        appendNewCategory(name);
+}
+
+void Application::addInstalledApplications()
+{
+    ApplicationsDialog dialog(mainWindow);
+    QList<QPair<int, QString>> categories;
+    for (const Category *category : categoryModel->categories())
+        categories.append({category->id(), category->name()});
+    dialog.setCategories(categories);
+    dialog.setApplications(InstalledApplications::scan());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    int categoryId = dialog.categoryId();
+    if (categoryId <= 0) {
+        const Category *category = appendNewCategory(dialog.newCategoryName());
+        if (!category)
+            return;
+        categoryId = category->id();
+    }
+    // Exactly what a drop of these desktop files on the category's grid does.
+    const QStringList files = dialog.checkedFiles();
+    for (const QString &file : files)
+        addRunItem(runItemFromDroppedFile(file), categoryId);
+    // Unlike a drop, this can go to a closed category: open it, so that the new icons are seen.
+    const QModelIndex index = categoryModel->indexOfCategory(categoryId);
+    if (index.isValid()) {
+        mainWindow->treeWidget()->setExpanded(index, true);
+        mainWindow->treeWidget()->scrollTo(index);
+    }
 }
 
 void Application::addRunItem(RunItem *runItem, int categoryId)

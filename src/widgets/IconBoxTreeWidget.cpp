@@ -3,8 +3,10 @@
 #include "models/CategoryItemModel.h"
 #include "models/RunItemDelegate.h"
 #include "models/RunItemMimePayload.h"
+#include "store/RunItem.h"
 #include "widgets/DroppedFile.h"
 #include "widgets/FilterPresentation.h"
+#include "widgets/FirstRun.h"
 #include "widgets/GridVirtualizer.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -16,6 +18,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -239,20 +243,15 @@ void IconBoxTreeWidget::setCategoryDropLine(int y)
     viewport()->update();
 }
 
-void IconBoxTreeWidget::paintEvent(QPaintEvent *event)
-{
-    QTreeView::paintEvent(event);
-    if (m_categoryDropLine < 0)
-        return;
-    QPainter painter(viewport());
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    painter.drawLine(0, m_categoryDropLine, viewport()->width(), m_categoryDropLine);
-}
-
 void IconBoxTreeWidget::dragLeaveEvent(QDragLeaveEvent *event)
 {
     setCategoryDropLine(-1);
     QTreeView::dragLeaveEvent(event);
+}
+
+bool IconBoxTreeWidget::hasNoCategory() const
+{
+    return !model() || model()->rowCount() == 0;
 }
 
 void IconBoxTreeWidget::dragEnterEvent(QDragEnterEvent *event)
@@ -264,7 +263,8 @@ void IconBoxTreeWidget::dragEnterEvent(QDragEnterEvent *event)
         event->accept();
         return;
     }
-    if (carriesUrls(event->mimeData()) && categoryOfGridRowAt(event->position().toPoint()).isValid()) {
+    if (carriesUrls(event->mimeData()) &&
+        (hasNoCategory() || categoryOfGridRowAt(event->position().toPoint()).isValid())) {
         event->acceptProposedAction();
         return;
     }
@@ -285,7 +285,8 @@ void IconBoxTreeWidget::dragMoveEvent(QDragMoveEvent *event)
         event->accept();
         return;
     }
-    if (carriesUrls(event->mimeData()) && categoryOfGridRowAt(event->position().toPoint()).isValid()) {
+    if (carriesUrls(event->mimeData()) &&
+        (hasNoCategory() || categoryOfGridRowAt(event->position().toPoint()).isValid())) {
         event->acceptProposedAction();
         return;
     }
@@ -308,6 +309,10 @@ void IconBoxTreeWidget::dropEvent(QDropEvent *event)
     }
     if (!carriesUrls(event->mimeData()))
         return;
+    if (hasNoCategory()) {
+        dropIntoFirstCategory(event->mimeData()->urls());
+        return;
+    }
     const QModelIndex category = categoryOfGridRowAt(event->position().toPoint());
     if (!category.isValid())
         return;
@@ -319,4 +324,38 @@ void IconBoxTreeWidget::dropEvent(QDropEvent *event)
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls)
         emit runItemDropped(runItemFromDroppedFile(url.toLocalFile()), categoryId);
+}
+
+void IconBoxTreeWidget::dropIntoFirstCategory(const QList<QUrl> &urls)
+{
+    // The items come first: a drop that yields nothing to add must not leave an empty category behind.
+    std::vector<std::unique_ptr<RunItem>> items;
+    bool anyValid = false;
+    for (const QUrl &url : urls) {
+        items.emplace_back(runItemFromDroppedFile(url.toLocalFile()));
+        anyValid = anyValid || items.back()->isValid();
+    }
+    if (!anyValid)
+        return;
+    emit firstCategoryRequested(FirstRun::categoryNameForDrop(urls));
+    if (!model() || model()->rowCount() == 0)
+        return;
+    bool ok = false;
+    const int categoryId = model()->index(0, 0).data(Qt::UserRole).toInt(&ok);
+    if (!ok || categoryId <= 0)
+        return;
+    for (std::unique_ptr<RunItem> &item : items)
+        emit runItemDropped(item.release(), categoryId);
+}
+
+void IconBoxTreeWidget::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    QPainter painter(viewport());
+    if (m_categoryDropLine >= 0) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawLine(0, m_categoryDropLine, viewport()->width(), m_categoryDropLine);
+    }
+    if (hasNoCategory())
+        FirstRun::paintHint(&painter, viewport()->rect(), viewport());
 }

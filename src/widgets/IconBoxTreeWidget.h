@@ -11,7 +11,8 @@ class RunItemListWidget;
 
 // The category tree: one row per category that opens and closes on a click, with the category's icon
 // grid hosted as the persistent editor of the row beneath it. Files dropped onto a grid become new
-// run items; right-clicks on icons and the category context menu are passed on as requests.
+// run items; right-clicks on icons and the category context menu are passed on as requests. Without
+// any category it explains how to start, and files dropped anywhere on it start a first category.
 class IconBoxTreeWidget : public QTreeView
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ signals:
     void runItemDropped(RunItem *runItem, int categoryId);
     void rightClickedRunItem(int categoryId, int runItemIndex);
     void filterChanged(const QString &pattern);
+    // Files were dropped while there is no category at all: the receiver is asked to add one with
+    // this name at once; the dropped files then go to it.
+    void firstCategoryRequested(const QString &name);
 
 protected:
     // Every layout may bring other grid rows into sight (see GridVirtualizer).
@@ -69,6 +73,8 @@ private:
     // shows it; -1 when there is none.
     int categoryDropRow(const QPoint &position, int *lineY) const;
     void setCategoryDropLine(int y);
+    bool hasNoCategory() const;
+    void dropIntoFirstCategory(const QList<QUrl> &urls);
 
     // Persistent, so that a category row removed while the menu is open is never acted on.
     QPersistentModelIndex contextIndex;

@@ -21,6 +21,7 @@ MainWindow::MainWindow(QWidget *parent)
     // Escape in an empty filter field puts the window away as its close button does.
     connect(m_keyboard, &KeyboardNavigator::dismissRequested, this, &QWidget::close);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &MainWindow::focusFilter);
+    connect(ui->actionAdd_Applications, &QAction::triggered, this, &MainWindow::addApplicationsRequested);
 }
 
 MainWindow::~MainWindow() = default;

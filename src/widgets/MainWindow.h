@@ -10,7 +10,7 @@ class KeyboardNavigator;
 class MainWindowForm;
 class NoticeBar;
 
-// The program's one tool window. It has no logic of its own: its two actions become signals, its
+// The program's one tool window. It has no logic of its own: its actions become signals, its
 // keyboard road belongs to a KeyboardNavigator, and the controller wires the filter field and the
 // category tree it hands out.
 class MainWindow : public QMainWindow
@@ -38,6 +38,7 @@ public slots:
 signals:
     void addCategoryRequested();
     void quitRequested();
+    void addApplicationsRequested();
 
 protected:
     // Closing only hides the window; the program lives on in the tray.

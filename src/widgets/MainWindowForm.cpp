@@ -33,6 +33,10 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionQuit->setIcon(quitIcon);
     actionQuit->setMenuRole(QAction::QuitRole);
 
+    actionAdd_Applications = new QAction(window);
+    actionAdd_Applications->setObjectName(QStringLiteral("actionAdd_Applications"));
+    actionAdd_Applications->setIcon(QIcon(QStringLiteral(":/img/apps_16x16.png")));
+
     // Undo and redo of the catalogue's changes; the controller keeps their texts and states.
     actionUndo = new QAction(window);
     actionUndo->setObjectName(QStringLiteral("actionUndo"));
@@ -86,6 +90,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     mainToolBar->addSeparator();
     mainToolBar->addAction(actionQuit);
     mainToolBar->addSeparator();
+    mainToolBar->addAction(actionAdd_Applications);
+    mainToolBar->addSeparator();
     mainToolBar->addAction(actionUndo);
     mainToolBar->addAction(actionRedo);
 
@@ -104,6 +110,11 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionQuit->setToolTip(QString());
     actionQuit->setStatusTip(QCoreApplication::translate("MainWindow", "Quit"));
     actionQuit->setWhatsThis(QString());
+    actionAdd_Applications->setText(QString());
+    actionAdd_Applications->setToolTip(QString());
+    actionAdd_Applications->setStatusTip(
+        QCoreApplication::translate("MainWindow", "Add installed applications"));
+    actionAdd_Applications->setWhatsThis(QString());
     actionUndo->setText(QCoreApplication::translate("MainWindow", "Undo"));
     actionUndo->setStatusTip(actionUndo->text());
     actionRedo->setText(QCoreApplication::translate("MainWindow", "Redo"));

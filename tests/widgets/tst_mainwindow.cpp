@@ -41,6 +41,9 @@ void TestMainWindow::form_data()
     QTest::addRow("actionQuit") << "actionQuit"
                                 << "QAction"
                                 << "MainWindow" << QList<int>();
+    QTest::addRow("actionAdd_Applications") << "actionAdd_Applications"
+                                            << "QAction"
+                                            << "MainWindow" << QList<int>();
     QTest::addRow("actionUndo") << "actionUndo"
                                 << "QAction"
                                 << "MainWindow" << QList<int>();
@@ -151,14 +154,17 @@ void TestMainWindow::toolBar()
     QCOMPARE(toolBar->contextMenuPolicy(), Qt::NoContextMenu);
 
     const QList<QAction *> actions = toolBar->actions();
-    QCOMPARE(actions.size(), 6);
+    // The two actions of the first start keep their places; later ones follow them.
+    QCOMPARE(actions.size(), 8);
     QCOMPARE(actions.at(0), window.findChild<QAction *>("actionAdd_Category"));
     QVERIFY(actions.at(1)->isSeparator());
     QCOMPARE(actions.at(2), window.findChild<QAction *>("actionQuit"));
-    // Undo and redo come after the two, set apart.
     QVERIFY(actions.at(3)->isSeparator());
-    QCOMPARE(actions.at(4), window.undoAction());
-    QCOMPARE(actions.at(5), window.redoAction());
+    QCOMPARE(actions.at(4), window.findChild<QAction *>("actionAdd_Applications"));
+    // Undo and redo come after them, set apart.
+    QVERIFY(actions.at(5)->isSeparator());
+    QCOMPARE(actions.at(6), window.undoAction());
+    QCOMPARE(actions.at(7), window.redoAction());
     QCOMPARE(window.undoAction()->objectName(), "actionUndo");
     QCOMPARE(window.redoAction()->objectName(), "actionRedo");
     QCOMPARE(window.undoAction()->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
@@ -168,12 +174,12 @@ void TestMainWindow::toolBar()
     QVERIFY(!window.undoAction()->isEnabled());
     QVERIFY(!window.redoAction()->isEnabled());
     // Icon-only buttons.
-    for (QAction *action : {actions.at(0), actions.at(2), actions.at(4), actions.at(5)}) {
+    for (QAction *action : {actions.at(0), actions.at(2), actions.at(4), actions.at(6), actions.at(7)}) {
         auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
         QVERIFY(button);
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
         // Undo and redo carry a text (what they undo), shown as their tip, not on the button.
-        QCOMPARE(button->text().isEmpty(), action == actions.at(0) || action == actions.at(2));
+        QCOMPARE(button->text().isEmpty(), action != window.undoAction() && action != window.redoAction());
         QVERIFY(!button->icon().isNull());
     }
 }
@@ -193,6 +199,10 @@ void TestMainWindow::actions_data()
                           << "Quit"
                           << ":/img/quit_16x16.png" << int(QAction::QuitRole)
                           << QByteArray(SIGNAL(quitRequested()));
+    QTest::addRow("applications") << "actionAdd_Applications"
+                                  << "Add installed applications"
+                                  << ":/img/apps_16x16.png" << int(QAction::TextHeuristicRole)
+                                  << QByteArray(SIGNAL(addApplicationsRequested()));
 }
 
 void TestMainWindow::actions()
@@ -222,9 +232,10 @@ void TestMainWindow::actions()
     QSignalSpy wanted(&window, signal.constData());
     QSignalSpy add(&window, &MainWindow::addCategoryRequested);
     QSignalSpy quit(&window, &MainWindow::quitRequested);
+    QSignalSpy applications(&window, &MainWindow::addApplicationsRequested);
     action->trigger();
     QCOMPARE(wanted.count(), 1);
-    QCOMPARE(add.count() + quit.count(), 1);
+    QCOMPARE(add.count() + quit.count() + applications.count(), 1);
 
     // Hovering shows the status tip in the status bar.
     QVERIFY(CategoryTree::show(&window));

@@ -15,6 +15,9 @@ public:
     ~AddCategoryCommand() override;
     Q_DISABLE_COPY_MOVE(AddCategoryCommand)
 
+    // The category it added (also while it is undone), or null when the catalogue refused it.
+    Category *category() const { return m_category; }
+
 protected:
     void firstForward() override;
     void putBackFirst() override;

@@ -197,9 +197,12 @@ void EditHistory::categoryRemoved(Category *category)
     });
 }
 
-void EditHistory::addCategory(const QString &name)
+Category *EditHistory::addCategory(const QString &name)
 {
-    perform(std::make_unique<AddCategoryCommand>(m_catalogue, name));
+    auto command = std::make_unique<AddCategoryCommand>(m_catalogue, name);
+    AddCategoryCommand *added = command.get();
+    // The stack owns the command once it is pushed; the newest command is never dropped at its push.
+    return perform(std::move(command)) ? added->category() : nullptr;
 }
 
 void EditHistory::renameCategory(Category *category, const QString &name)

@@ -40,7 +40,8 @@ public:
     void runItemRemoved(RunItem *runItem);
     // A category that the model took out of the tree, with its items; owned from now on.
     void categoryRemoved(Category *category);
-    void addCategory(const QString &name);
+    // The new category, shown open at the end of the tree; null when the catalogue refused it.
+    Category *addCategory(const QString &name);
     void renameCategory(Category *category, const QString &name);
     void editRunItem(RunItem *runItem, const RunItemFields &fields);
 
