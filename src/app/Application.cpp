@@ -155,6 +155,7 @@ void Application::connectSignals()
     connect(categoryModel, &CategoryItemModel::runItemPositionChanged, dataManager,
             &DataManager::updateItemPositions);
     connect(mainWindow->lineEdit(), &FilterLineEdit::filterChanged, treeWidget, &IconBoxTreeWidget::updateFilter);
+    connect(mainWindow, &MainWindow::namesShownChanged, categoryModel, &CategoryItemModel::setNamesShown);
 
     // A catalogue that takes no changes says so at each one, so that no change passes for saved.
     connect(dataManager, &DataManager::writeRefused, mainWindow, [this](const QString &problem) {
@@ -183,6 +184,7 @@ void Application::restoreSettings()
         return; // missing, or nothing a settings file would be
     QSettings settings(settingsFileName(), QSettings::IniFormat, this);
     mainWindow->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    mainWindow->setNamesShown(settings.value(QStringLiteral("showNames"), false).toBool());
 
     IconBoxTreeWidget *treeWidget = mainWindow->treeWidget();
     // Each entry can only name a category there is; the size the file claims is not trusted further.
@@ -213,6 +215,7 @@ void Application::saveSettings()
         return;
     QSettings settings(settingsFileName(), QSettings::IniFormat, this);
     settings.setValue(QStringLiteral("geometry"), mainWindow->saveGeometry());
+    settings.setValue(QStringLiteral("showNames"), mainWindow->namesShown());
     settings.beginWriteArray(QStringLiteral("categories"), int(states.size()));
     for (int i = 0; i < states.size(); ++i) {
         settings.setArrayIndex(i);

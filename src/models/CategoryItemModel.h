@@ -63,6 +63,9 @@ public:
     // How many items the grid of the category at `row` shows (or would show) under the pattern that
     // the row was given; -1 for a row out of range.
     int visibleItemCount(int row) const;
+    // Whether every grid, present or future, shows the items' names under their icons (larger cells).
+    bool namesShown() const { return m_namesShown; }
+    void setNamesShown(bool shown);
 
     // Moves that drops ask for. By default the model carries them out at once; with requests on, it
     // announces them with runItemMoveRequested instead, and whoever answers carries them out with
@@ -141,5 +144,6 @@ private:
     QList<Category *> m_categories;
     QList<QPointer<RunItemListWidget>> m_widgets;
     QList<QPointer<RunItemListModel>> m_models;
+    bool m_namesShown = false;
     bool m_movesRequested = false;
 };

@@ -31,6 +31,11 @@ public:
     // Shows `text` in a warning strip below the category tree until it is called with an empty text.
     void setNotice(const QString &text);
     QString notice() const;
+
+    // The state of the "Show names" toggle of the tool bar; setting it reports the change as a click.
+    bool namesShown() const;
+    void setNamesShown(bool shown);
+
 public slots:
     // The filter field takes the focus with its text selected: what a summoned window offers.
     void focusFilter();
@@ -39,6 +44,7 @@ signals:
     void addCategoryRequested();
     void quitRequested();
     void addApplicationsRequested();
+    void namesShownChanged(bool shown);
 
 protected:
     // Closing only hides the window; the program lives on in the tray.

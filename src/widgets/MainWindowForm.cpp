@@ -37,6 +37,11 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionAdd_Applications->setObjectName(QStringLiteral("actionAdd_Applications"));
     actionAdd_Applications->setIcon(QIcon(QStringLiteral(":/img/apps_16x16.png")));
 
+    actionShow_Names = new QAction(window);
+    actionShow_Names->setObjectName(QStringLiteral("actionShow_Names"));
+    actionShow_Names->setCheckable(true);
+    actionShow_Names->setIcon(QIcon(QStringLiteral(":/img/names_16x16.png")));
+
     // Undo and redo of the catalogue's changes; the controller keeps their texts and states.
     actionUndo = new QAction(window);
     actionUndo->setObjectName(QStringLiteral("actionUndo"));
@@ -92,6 +97,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     mainToolBar->addSeparator();
     mainToolBar->addAction(actionAdd_Applications);
     mainToolBar->addSeparator();
+    mainToolBar->addAction(actionShow_Names);
+    mainToolBar->addSeparator();
     mainToolBar->addAction(actionUndo);
     mainToolBar->addAction(actionRedo);
 
@@ -115,6 +122,9 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionAdd_Applications->setStatusTip(
         QCoreApplication::translate("MainWindow", "Add installed applications"));
     actionAdd_Applications->setWhatsThis(QString());
+    // A toggle says what it does when the pointer rests on it, not only in the status bar.
+    actionShow_Names->setText(QCoreApplication::translate("MainWindow", "Show names"));
+    actionShow_Names->setStatusTip(QCoreApplication::translate("MainWindow", "Show names"));
     actionUndo->setText(QCoreApplication::translate("MainWindow", "Undo"));
     actionUndo->setStatusTip(actionUndo->text());
     actionRedo->setText(QCoreApplication::translate("MainWindow", "Redo"));

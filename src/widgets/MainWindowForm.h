@@ -20,6 +20,7 @@ public:
     QAction *actionAdd_Category = nullptr;
     QAction *actionQuit = nullptr;
     QAction *actionAdd_Applications = nullptr;
+    QAction *actionShow_Names = nullptr;
     QAction *actionUndo = nullptr;
     QAction *actionRedo = nullptr;
     QWidget *centralWidget = nullptr;

@@ -155,16 +155,18 @@ void TestMainWindow::toolBar()
 
     const QList<QAction *> actions = toolBar->actions();
     // The two actions of the first start keep their places; later ones follow them.
-    QCOMPARE(actions.size(), 8);
+    QCOMPARE(actions.size(), 10);
     QCOMPARE(actions.at(0), window.findChild<QAction *>("actionAdd_Category"));
     QVERIFY(actions.at(1)->isSeparator());
     QCOMPARE(actions.at(2), window.findChild<QAction *>("actionQuit"));
     QVERIFY(actions.at(3)->isSeparator());
     QCOMPARE(actions.at(4), window.findChild<QAction *>("actionAdd_Applications"));
-    // Undo and redo come after them, set apart.
     QVERIFY(actions.at(5)->isSeparator());
-    QCOMPARE(actions.at(6), window.undoAction());
-    QCOMPARE(actions.at(7), window.redoAction());
+    QCOMPARE(actions.at(6), window.findChild<QAction *>("actionShow_Names"));
+    // Undo and redo come after them, set apart.
+    QVERIFY(actions.at(7)->isSeparator());
+    QCOMPARE(actions.at(8), window.undoAction());
+    QCOMPARE(actions.at(9), window.redoAction());
     QCOMPARE(window.undoAction()->objectName(), "actionUndo");
     QCOMPARE(window.redoAction()->objectName(), "actionRedo");
     QCOMPARE(window.undoAction()->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
@@ -174,7 +176,7 @@ void TestMainWindow::toolBar()
     QVERIFY(!window.undoAction()->isEnabled());
     QVERIFY(!window.redoAction()->isEnabled());
     // Icon-only buttons.
-    for (QAction *action : {actions.at(0), actions.at(2), actions.at(4), actions.at(6), actions.at(7)}) {
+    for (QAction *action : {actions.at(0), actions.at(2), actions.at(4), actions.at(8), actions.at(9)}) {
         auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
         QVERIFY(button);
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
@@ -182,6 +184,21 @@ void TestMainWindow::toolBar()
         QCOMPARE(button->text().isEmpty(), action != window.undoAction() && action != window.redoAction());
         QVERIFY(!button->icon().isNull());
     }
+    // "Show names" is a toggle, off at first, that names itself when the pointer rests on it.
+    auto *names = qobject_cast<QToolButton *>(toolBar->widgetForAction(actions.at(6)));
+    QVERIFY(names);
+    QCOMPARE(names->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QVERIFY(!names->icon().isNull());
+    QVERIFY(names->isCheckable() && !names->isChecked());
+    QCOMPARE(names->toolTip(), "Show names");
+    QSignalSpy toggled(&window, &MainWindow::namesShownChanged);
+    names->click();
+    QVERIFY(window.namesShown());
+    QCOMPARE(toggled.count(), 1);
+    QCOMPARE(toggled.at(0).at(0).toBool(), true);
+    window.setNamesShown(false);
+    QVERIFY(!names->isChecked());
+    QCOMPARE(toggled.count(), 2);
 }
 
 void TestMainWindow::actions_data()
