@@ -52,6 +52,9 @@ section "drop of 500 files onto a grid"
 section "reorder in a 100-item category"
 "$bin/bench_reorder" "$runs"
 
+section "undo of a category delete (1,000 items with icons)"
+"$bin/bench_undo" "$runs"
+
 section "icon reading"
 "$bin/bench_icons"
 

@@ -4,6 +4,8 @@
 #include "app/LaunchFeedback.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
+#include "app/undo/EditHistory.h"
+#include "app/undo/RunItemCommands.h"
 #include "dialogs/ApplicationsDialog.h"
 #include "dialogs/CategoryNameDialog.h"
 #include "dialogs/EditDialog.h"
@@ -88,6 +90,7 @@ void Application::init()
     createTrayIcon();
     new LaunchFeedback(mainWindow, trayIcon);
     connectSignals();
+    edits = new EditHistory({dataManager, categoryModel, mainWindow->treeWidget()}, mainWindow, this);
     applyStyleSheet();
     categoryModel->setCategories(dataManager->loadCategories());
     restoreSettings();
@@ -234,14 +237,8 @@ void Application::addCategory()
 
 Category *Application::appendNewCategory(const QString &name)
 {
-    Category *category = dataManager->addCategory(int(categoryModel->categories().count()), name);
-    if (!category)
-        return nullptr;
-    categoryModel->appendCategory(category);
-    const QModelIndex index = categoryModel->indexOfCategory(category->id());
-    if (index.isValid())
-        mainWindow->treeWidget()->setExpanded(index, true);
-    return category;
+    // Added as a change of its own: an undo takes the category away again.
+    return edits->addCategory(name);
 }
 
 void Application::addFirstCategory(const QString &name)
@@ -292,29 +289,17 @@ void Application::addRunItem(RunItem *runItem, int categoryId)
 
 void Application::addRunItem(RunItem *runItem, Category *category)
 {
-    if (!runItem)
-        return;
-    if (runItem->isValid() && category) {
-        runItem->setCategoryId(category->id());
-        runItem->setPosition(int(category->runItems().count()));
-        if (dataManager->addRunItem(runItem)) {
-            categoryModel->addRunItemToCategory(runItem, category);
-            return;
-        }
-    }
-    delete runItem;
+    edits->addRunItem(runItem, category);
 }
 
 void Application::deleteCategory(Category *category)
 {
-    dataManager->deleteCategory(category);
-    delete category;
+    edits->categoryRemoved(category);
 }
 
 void Application::deleteRunItem(RunItem *runItem)
 {
-    dataManager->deleteRunItem(runItem);
-    delete runItem;
+    edits->runItemRemoved(runItem);
 }
 
 void Application::editRunItem(int categoryId, int runItemIndex)
@@ -342,13 +327,15 @@ void Application::editRunItem(RunItem *runItem)
     dialog.setIconPath(runItem->iconPath());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    runItem->setName(dialog.name());
-    runItem->setFilePath(dialog.filePath());
-    runItem->setArguments(dialog.arguments());
-    runItem->setWorkingDirectory(dialog.workingDirectory());
-    runItem->setIconPath(dialog.iconPath());
-    runItem->updateIcon();
-    dataManager->updateRunItem(runItem);
+    RunItem edited;
+    edited.setIconPath(dialog.iconPath());
+    edited.updateIcon();
+    RunItemFields fields = RunItemFields::of(edited);
+    fields.name = dialog.name();
+    fields.filePath = dialog.filePath();
+    fields.arguments = dialog.arguments();
+    fields.workingDirectory = dialog.workingDirectory();
+    edits->editRunItem(runItem, fields);
 }
 
 void Application::renameCategory(Category *category)
@@ -358,8 +345,7 @@ void Application::renameCategory(Category *category)
     const QString name = askCategoryName(mainWindow, tr("Rename Category"), tr("Name:"), category->name());
     if (name.isEmpty() || name == category->name())
         return;
-    category->setName(name);
-    dataManager->updateCategory(category);
+    edits->renameCategory(category, name);
 }
 
 bool Application::exportCatalogueFile(const QString &path, QString *error)

@@ -6,6 +6,7 @@
 class Category;
 class CategoryItemModel;
 class DataManager;
+class EditHistory;
 class MainWindow;
 class RunItem;
 
@@ -69,6 +70,8 @@ private:
     DataManager *dataManager = nullptr;
     CategoryItemModel *categoryModel = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;
+    // Carries out the user's changes as undoable steps.
+    EditHistory *edits = nullptr;
     // The Qt application object keeps a reference to the argument count for its whole life.
     int m_argc = 0;
 };

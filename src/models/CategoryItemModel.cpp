@@ -8,6 +8,8 @@
 #include "store/RunItem.h"
 #include "widgets/RunItemListWidget.h"
 
+#include <algorithm>
+
 namespace {
 
 // Internal id of a top-level (category) index; a child index carries its category's row instead.
@@ -122,6 +124,7 @@ void CategoryItemModel::attachCategory(Category *category)
     connect(model, &RunItemListModel::runItemRemoved, this, &CategoryItemModel::runItemRemoved);
     connect(model, &RunItemListModel::runItemDroppedOnCategory, this,
             &CategoryItemModel::moveRunItemToCategory);
+    connectMoveRequests(category, model);
     if (category) {
         connect(category, &Category::nameChanged, this, &CategoryItemModel::updateCategory);
         connect(category, &Category::runItemPositionChanged, this,
@@ -293,11 +296,15 @@ void CategoryItemModel::detachRow(Category *category, RunItemListWidget *widget,
 
 void CategoryItemModel::deleteCategoryByIndex(const QModelIndex &index)
 {
-    Category *category = topLevelCategory(index);
-    if (!category)
-        return;
-    const int row = index.row();
-    beginRemoveRows(index.parent(), row, row);
+    if (topLevelCategory(index))
+        removeCategoryRow(index.row(), true);
+}
+
+void CategoryItemModel::removeCategoryRow(int row, bool announce)
+{
+    Category *category = m_categories.at(row);
+    category->setPosition(row); // the place it leaves, to come back to
+    beginRemoveRows(QModelIndex(), row, row);
     m_categories.removeAt(row);
     const QPointer<RunItemListWidget> widget = m_widgets.takeAt(row);
     const QPointer<RunItemListModel> model = m_models.takeAt(row);
@@ -309,8 +316,10 @@ void CategoryItemModel::deleteCategoryByIndex(const QModelIndex &index)
         widget->deleteLater();
     if (model && model->parent() == this)
         model->deleteLater();
+    renumberCategories();
     // The receiver owns the category from here and deletes it at once.
-    emit categoryRemoved(category);
+    if (announce)
+        emit categoryRemoved(category);
     followGridRowsUp(row);
     endRemoveRows();
 }
@@ -368,11 +377,24 @@ void CategoryItemModel::moveRunItemToCategory(int sourceCategoryId, int runItemI
     RunItemListModel *targetModel = m_models.value(targetIndex.row());
     if (!sourceModel || !targetModel)
         return;
-    sourceModel->takeRunItem(item);
+    if (m_movesRequested) {
+        emit runItemMoveRequested(item, target, targetPosition);
+        return;
+    }
+    moveBetweenCategories(item, source, sourceModel, targetModel, targetPosition);
+}
+
+void CategoryItemModel::moveBetweenCategories(RunItem *runItem, Category *source, RunItemListModel *sourceModel,
+                                              RunItemListModel *targetModel, int position)
+{
+    sourceModel->takeRunItem(runItem);
     // The target renumbers its items, which writes its positions, before the item's new category is
     // written.
-    targetModel->insertRunItem(item, targetPosition);
-    emit runItemMoved(item);
+    targetModel->insertRunItem(runItem, position);
+    emit runItemMoved(runItem);
+    // The items the moved one left behind moved up to close the gap; their positions are written last.
+    if (!source->runItems().isEmpty())
+        emit runItemPositionChanged(source);
 }
 
 void CategoryItemModel::addRunItemToCategory(RunItem *runItem, Category *category)
@@ -419,4 +441,141 @@ QModelIndex CategoryItemModel::indexOfWidget(RunItemListWidget *widget) const
 QWidget *CategoryItemModel::widgetAt(int row)
 {
     return gridAt(row);
+}
+
+void CategoryItemModel::setMovesRequested(bool requested)
+{
+    m_movesRequested = requested;
+    for (RunItemListModel *model : std::as_const(m_models)) {
+        if (model)
+            model->setMovesRequested(requested);
+    }
+}
+
+void CategoryItemModel::connectMoveRequests(Category *category, RunItemListModel *model)
+{
+    model->setMovesRequested(m_movesRequested);
+    connect(model, &RunItemListModel::runItemMoveRequested, this, [this, category](RunItem *runItem, int index) {
+        if (m_categories.contains(category))
+            emit runItemMoveRequested(runItem, category, index);
+    });
+}
+
+Category *CategoryItemModel::categoryOfRunItem(const RunItem *runItem) const
+{
+    if (!runItem)
+        return nullptr;
+    Category *category = categoryById(runItem->categoryId());
+    if (category && category->runItems().contains(runItem))
+        return category;
+    return nullptr;
+}
+
+bool CategoryItemModel::relocateRunItem(RunItem *runItem, Category *target, int index)
+{
+    Category *source = categoryOfRunItem(runItem);
+    const qsizetype sourceRow = m_categories.indexOf(source);
+    const qsizetype targetRow = m_categories.indexOf(target);
+    if (!source || sourceRow < 0 || targetRow < 0)
+        return false;
+    RunItemListModel *sourceModel = m_models.value(sourceRow);
+    RunItemListModel *targetModel = m_models.value(targetRow);
+    if (!sourceModel || !targetModel)
+        return false;
+    if (source == target)
+        sourceModel->moveRunItem(int(source->runItems().indexOf(runItem)), index);
+    else
+        moveBetweenCategories(runItem, source, sourceModel, targetModel, std::max(index, 0));
+    return true;
+}
+
+void CategoryItemModel::refreshRunItem(RunItem *runItem)
+{
+    const qsizetype row = m_categories.indexOf(categoryOfRunItem(runItem));
+    if (row < 0)
+        return;
+    if (RunItemListModel *model = m_models.value(row))
+        model->refreshRunItem(runItem);
+}
+
+void CategoryItemModel::renumberCategories()
+{
+    for (qsizetype row = 0; row < m_categories.count(); ++row) {
+        if (Category *category = m_categories.at(row))
+            category->setPosition(int(row));
+    }
+}
+
+void CategoryItemModel::moveCategory(Category *category, int row)
+{
+    const int from = int(m_categories.indexOf(category));
+    if (from < 0)
+        return;
+    const int to = std::clamp(row, 0, int(m_categories.count()) - 1);
+    if (from == to)
+        return;
+    // Every row between the two places shifts by one. Grid rows name their category by its row, so
+    // their persistent indexes (the tree keeps its grids and its open rows by them) move too.
+    const auto newRow = [from, to](int old) {
+        if (old == from)
+            return to;
+        if (from < to && old > from && old <= to)
+            return old - 1;
+        if (to < from && old >= to && old < from)
+            return old + 1;
+        return old;
+    };
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_categories.move(from, to);
+    m_widgets.move(from, to);
+    m_models.move(from, to);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        if (index.internalId() == TopLevelId)
+            after << createIndex(newRow(index.row()), index.column(), TopLevelId);
+        else
+            after << createIndex(index.row(), index.column(), quintptr(newRow(int(index.internalId()))));
+    }
+    changePersistentIndexList(before, after);
+    renumberCategories();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void CategoryItemModel::insertCategory(Category *category, int row)
+{
+    if (!category || m_categories.contains(category))
+        return;
+    appendCategory(category);
+    moveCategory(category, row);
+    renumberCategories();
+}
+
+bool CategoryItemModel::takeCategory(Category *category)
+{
+    const qsizetype row = m_categories.indexOf(category);
+    if (!category || row < 0)
+        return false;
+    removeCategoryRow(int(row), false);
+    return true;
+}
+
+void CategoryItemModel::insertRunItem(RunItem *runItem, Category *category, int index)
+{
+    const qsizetype row = m_categories.indexOf(category);
+    if (!runItem || row < 0)
+        return;
+    if (RunItemListModel *model = m_models.value(row))
+        model->insertRunItem(runItem, std::max(index, 0));
+}
+
+bool CategoryItemModel::takeRunItem(RunItem *runItem)
+{
+    const qsizetype row = m_categories.indexOf(categoryOfRunItem(runItem));
+    RunItemListModel *model = row < 0 ? nullptr : m_models.value(row).data();
+    if (!model)
+        return false;
+    model->takeRunItem(runItem);
+    return true;
 }

@@ -67,6 +67,30 @@ public:
     bool namesShown() const { return m_namesShown; }
     void setNamesShown(bool shown);
 
+    // Moves that drops ask for. By default the model carries them out at once; with requests on, it
+    // announces them with runItemMoveRequested instead, and whoever answers carries them out with
+    // relocateRunItem (as an undoable change).
+    void setMovesRequested(bool requested);
+    // Moves the item to `index` of `target` (clamped), within its category or from another one, with
+    // the signals that a drop gives; false when the item or the target is not in this model.
+    bool relocateRunItem(RunItem *runItem, Category *target, int index);
+    // The category whose list holds the item, or null.
+    Category *categoryOfRunItem(const RunItem *runItem) const;
+    // Repaints an item whose name or icon changed.
+    void refreshRunItem(RunItem *runItem);
+    // Puts an item into a category's list at `index` (clamped), or takes it out, without the signals of
+    // an add or a delete (an insert still renumbers the category and announces its positions).
+    void insertRunItem(RunItem *runItem, Category *category, int index);
+    bool takeRunItem(RunItem *runItem);
+
+    // The order of the categories. Every change of it numbers the categories' positions 0..n-1 in
+    // row order; writing them is the caller's.
+    void moveCategory(Category *category, int row);
+    void insertCategory(Category *category, int row);
+    // Takes the category's row out like deleteCategoryByIndex, but without categoryRemoved: the
+    // caller owns the category from then on. False when it is not in the model.
+    bool takeCategory(Category *category);
+
 public slots:
     void deleteCategoryByIndex(const QModelIndex &index);
     void renameCategoryByIndex(const QModelIndex &index);
@@ -81,6 +105,7 @@ signals:
     void runItemMoved(RunItem *runItem);
     void runItemPositionChanged(Category *category);
     void runItemRemoved(RunItem *runItem);
+    void runItemMoveRequested(RunItem *runItem, Category *target, int index);
     // The number of items that a row without a grid would show changed (after a new pattern, or items
     // added to or taken out of such a row): the rows from `firstGridRow` on may need another height.
     void visibleItemCountsChanged(const QModelIndex &firstGridRow);
@@ -95,6 +120,11 @@ private:
     // row reads the category once its new owner has deleted it.
     void detachRow(Category *category, RunItemListWidget *widget, RunItemListModel *model);
     void followGridRowsUp(int removedRow);
+    void removeCategoryRow(int row, bool announce);
+    void moveBetweenCategories(RunItem *runItem, Category *source, RunItemListModel *sourceModel,
+                               RunItemListModel *targetModel, int position);
+    void connectMoveRequests(Category *category, RunItemListModel *model);
+    void renumberCategories();
     Category *topLevelCategory(const QModelIndex &index) const;
     RunItemListWidget *createGrid(int row);
     void recount(int row);
@@ -115,4 +145,5 @@ private:
     QList<QPointer<RunItemListWidget>> m_widgets;
     QList<QPointer<RunItemListModel>> m_models;
     bool m_namesShown = false;
+    bool m_movesRequested = false;
 };

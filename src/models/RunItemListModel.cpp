@@ -225,8 +225,13 @@ bool RunItemListModel::dropMimeData(const QMimeData *data, Qt::DropAction action
         if (record.sourceCategoryId == targetCategoryId) {
             // The payload comes from outside the model: its row is checked, not trusted.
             if (record.sourceRow >= 0 && record.sourceRow < rowCount() && record.sourceRow != target &&
-                action == Qt::MoveAction)
-                moveWithinCategory(record.sourceRow, target);
+                action == Qt::MoveAction) {
+                if (m_movesRequested)
+                    emit runItemMoveRequested(m_category->runItemAt(record.sourceRow),
+                                              std::min(target, rowCount() - 1));
+                else
+                    moveWithinCategory(record.sourceRow, target);
+            }
             ++target;
         } else {
             emit runItemDroppedOnCategory(record.sourceCategoryId, record.runItemId, targetCategoryId,
@@ -234,6 +239,20 @@ bool RunItemListModel::dropMimeData(const QMimeData *data, Qt::DropAction action
         }
     }
     return true;
+}
+
+void RunItemListModel::moveRunItem(int from, int to)
+{
+    if (!m_category || from < 0 || from >= rowCount())
+        return;
+    moveWithinCategory(from, std::max(to, 0));
+}
+
+void RunItemListModel::refreshRunItem(RunItem *runItem)
+{
+    const QModelIndex index = indexOfRunItem(runItem);
+    if (index.isValid())
+        emit dataChanged(index, index);
 }
 
 void RunItemListModel::moveWithinCategory(int from, int to)

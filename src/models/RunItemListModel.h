@@ -32,6 +32,13 @@ public:
     void detachCategory();
 
     void insertRunItem(RunItem *runItem, int position);
+    // Moves the item at `from` to `to` (past the end: last), as a drop inside the category does.
+    void moveRunItem(int from, int to);
+    // Tells the views that an item's name or icon changed.
+    void refreshRunItem(RunItem *runItem);
+    // With requests on, a drop that reorders the category does not move the item itself but asks for
+    // it with runItemMoveRequested, so that the move can be carried out as an undoable change.
+    void setMovesRequested(bool requested) { m_movesRequested = requested; }
     // Takes the item out of the model and the category without any signal and without deleting it.
     void takeRunItem(RunItem *runItem);
     QModelIndex indexOfRunItem(RunItem *runItem) const;
@@ -47,6 +54,7 @@ signals:
                                   int targetPosition);
     void runItemAdded(RunItem *runItem);
     void runItemRemoved(RunItem *runItem);
+    void runItemMoveRequested(RunItem *runItem, int position);
 
 private:
     // This model's row for an index of this model or of a proxy (chain) over it; -1 when it names no item.
@@ -54,4 +62,5 @@ private:
     void moveWithinCategory(int from, int to);
 
     QPointer<Category> m_category;
+    bool m_movesRequested = false;
 };

@@ -63,7 +63,20 @@ void Category::moveRunItem(int from, int to)
 
 bool Category::removeRunItem(RunItem *item)
 {
-    return m_runItems.removeOne(item);
+    const qsizetype index = m_runItems.indexOf(item);
+    if (index < 0)
+        return false;
+    m_runItems.removeAt(index);
+    // The items behind it close the gap: positions stay 0..n-1 in list order, so that an item added
+    // last (at the position "count") never shares its position with another. The removed item keeps
+    // the place it left as its position. Whoever removes the item writes the new positions.
+    if (item)
+        item->setPosition(int(index));
+    for (qsizetype i = index; i < m_runItems.count(); ++i) {
+        if (RunItem *next = m_runItems.at(i))
+            next->setPosition(int(i));
+    }
+    return true;
 }
 
 void Category::renumberRunItems()

@@ -37,7 +37,8 @@ public:
     void insertRunItem(RunItem *item, int index);
     // Moves the item at `from` (a valid index) to `to` of the shortened list and renumbers.
     void moveRunItem(int from, int to);
-    // Takes the item out without deleting it; the others keep their positions.
+    // Takes the item out without deleting it and without a signal; the items behind it move up one
+    // position, the removed item gets the place it left as its position.
     bool removeRunItem(RunItem *item);
 
 signals:

@@ -126,7 +126,9 @@ void bindRunItem(QSqlQuery &query, const RunItem *item)
     query.bindValue(QStringLiteral(":arguments"), item->arguments());
     query.bindValue(QStringLiteral(":workingDirectory"), item->workingDirectory());
     query.bindValue(QStringLiteral(":iconPath"), item->iconPath());
-    query.bindValue(QStringLiteral(":iconData"), encodeIcon(item->icon()));
+    // Bytes read from the file go back as they were; a picture set since is encoded anew.
+    const QByteArray &stored = item->encodedIcon();
+    query.bindValue(QStringLiteral(":iconData"), stored.isNull() ? encodeIcon(item->icon()) : stored);
 }
 
 // Column positions of a result, looked up once per statement rather than once per row.
@@ -410,6 +412,10 @@ QList<Category *> DataManager::loadCategories()
             categories.append(category);
         }
     }
+    // Equal positions, which earlier versions could leave, come in the order of the table.
+    std::stable_sort(categories.begin(), categories.end(), [](const Category *a, const Category *b) {
+        return a->position() != b->position() ? a->position() < b->position() : a->id() < b->id();
+    });
 
     if (categories.isEmpty())
         return categories;
@@ -461,7 +467,56 @@ QList<Category *> DataManager::loadCategories()
         for (RunItem *item : std::as_const(it.value()))
             it.key()->addRunItem(item);
     }
+    repairPositions(categories);
     return categories;
+}
+
+void DataManager::repairPositions(const QList<Category *> &categories)
+{
+    // Earlier versions left gaps where items were deleted or moved away, and an item added after that
+    // took the item count as its position, which another item could already have: the next start
+    // showed them in the table's order, not in the user's. The lists are in the order the user saw
+    // (the table's order for equal positions); numbering them 0..n-1 keeps that order and makes it
+    // exact, so that every later write can rely on it.
+    QList<std::pair<int, int>> categoryChanges; // key, position
+    QList<std::pair<int, int>> itemChanges;
+    for (int row = 0; row < categories.count(); ++row) {
+        Category *category = categories.at(row);
+        if (category->position() != row) {
+            category->setPosition(row);
+            categoryChanges.append({category->id(), row});
+        }
+        const QList<RunItem *> &items = category->runItems();
+        for (int index = 0; index < items.count(); ++index) {
+            if (items.at(index)->position() != index) {
+                items.at(index)->setPosition(index);
+                itemChanges.append({items.at(index)->id(), index});
+            }
+        }
+    }
+    // A catalogue that takes no changes is shown as it is; the numbers stay in memory.
+    if ((categoryChanges.isEmpty() && itemChanges.isEmpty()) || !isWritable() || !beginTransaction())
+        return;
+    const std::pair<QString, const QList<std::pair<int, int>> *> updates[] = {
+        {QStringLiteral("UPDATE Category SET position=:position WHERE cat_id=:id"), &categoryChanges},
+        {QStringLiteral("UPDATE RunItem SET position=:position WHERE ri_id=:id"), &itemChanges},
+    };
+    for (const auto &[statement, changes] : updates) {
+        if (changes->isEmpty())
+            continue;
+        QSqlQuery query(m_database);
+        if (!query.prepare(statement)) {
+            logError(query);
+            continue;
+        }
+        for (const auto &[id, position] : *changes) {
+            query.bindValue(QStringLiteral(":position"), position);
+            query.bindValue(QStringLiteral(":id"), id);
+            if (!query.exec())
+                logError(query);
+        }
+    }
+    commitTransaction();
 }
 
 bool DataManager::readRecords(QList<CategoryRecord> *records, QString *error)
@@ -576,7 +631,9 @@ bool DataManager::addRecords(const QList<CategoryRecord> &records, QList<Categor
         for (const RunItemRecord &itemRecord : record.runItems) {
             auto *item = new RunItem;
             item->setCategoryId(category->id());
-            item->setPosition(itemRecord.position);
+            // Numbered in the order given, like every category of the catalogue: an item added later
+            // at the position "count" then has it alone.
+            item->setPosition(int(category->runItems().count()));
             item->setName(itemRecord.name);
             item->setFilePath(itemRecord.filePath);
             item->setArguments(itemRecord.arguments);
@@ -622,15 +679,36 @@ bool DataManager::logError(const QSqlQuery &query)
     const QSqlError error = query.lastError();
     if (!error.isValid())
         return false;
+    // The first failure of a change says why; what fails after it follows from it.
+    if (!(m_inChange && m_changeFailed))
+        m_lastWriteError = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (m_inChange)
+        m_changeFailed = true;
     qDebug().noquote() << error.text();
     qDebug().noquote() << query.lastQuery();
     return true;
 }
 
+bool DataManager::mayWrite()
+{
+    if (m_inChange)
+        return canWrite(); // the change's start has said why when the catalogue takes no changes
+    return checkWritable() && isOpen();
+}
+
+bool DataManager::canWrite() const
+{
+    // After a failed statement SQLite may have rolled the change back by itself (a full disk does):
+    // a later statement would then be committed on its own, the change only half written.
+    return isOpen() && !(m_inChange && m_changeFailed);
+}
+
 bool DataManager::beginTransaction()
 {
-    if (!checkWritable() || !isOpen())
+    if (!mayWrite())
         return false;
+    if (m_inChange)
+        return true; // joins the change's transaction
     // The day's backup holds the catalogue as this start found it: it is taken before the first write.
     takePendingBackup();
     QSqlQuery query(m_database);
@@ -645,6 +723,8 @@ bool DataManager::beginTransaction()
 // transaction, where the next operation's statements would join it and its "BEGIN" would fail.
 bool DataManager::commitTransaction()
 {
+    if (m_inChange)
+        return !m_changeFailed; // the change commits as a whole
     QSqlQuery query(m_database);
     if (query.exec(QStringLiteral("COMMIT")))
         return true;
@@ -655,9 +735,69 @@ bool DataManager::commitTransaction()
 
 void DataManager::rollbackTransaction()
 {
+    if (m_inChange) {
+        m_changeFailed = true; // the whole change goes back when it ends
+        return;
+    }
     // SQLite may already have rolled back on its own (I/O error, full disk); then there is nothing to do.
     QSqlQuery query(m_database);
     query.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool DataManager::beginChange()
+{
+    if (m_inChange)
+        return false; // a change never holds another
+    m_inChange = true;
+    m_changeFailed = false;
+    m_changeOpen = false;
+    if (!checkWritable() || !isOpen()) {
+        m_changeFailed = true;
+        m_lastWriteError = m_accessProblem.isEmpty() ? tr("the catalogue is not open") : m_accessProblem;
+        return false;
+    }
+    // The day's backup holds the catalogue as this start found it: it is taken before the first write.
+    takePendingBackup();
+    QSqlQuery query(m_database);
+    if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"))) {
+        logError(query);
+        return false;
+    }
+    m_changeOpen = true;
+    return true;
+}
+
+bool DataManager::commitChange()
+{
+    if (!m_inChange)
+        return false;
+    if (!m_changeFailed && m_changeOpen) {
+        QSqlQuery query(m_database);
+        const bool committed = query.exec(QStringLiteral("COMMIT"));
+        if (!committed)
+            logError(query);
+        else
+            m_changeOpen = false;
+    }
+    if (m_changeFailed && m_changeOpen) {
+        QSqlQuery query(m_database);
+        query.exec(QStringLiteral("ROLLBACK"));
+        m_changeOpen = false;
+    }
+    return !m_changeFailed;
+}
+
+void DataManager::endChange()
+{
+    if (!m_inChange)
+        return;
+    if (m_changeOpen) {
+        QSqlQuery query(m_database);
+        query.exec(QStringLiteral("ROLLBACK"));
+    }
+    m_inChange = false;
+    m_changeOpen = false;
+    m_changeFailed = false;
 }
 
 bool DataManager::vacuum()
@@ -786,7 +926,7 @@ bool DataManager::deleteRunItem(RunItem *item)
 
 void DataManager::updateCategory(Category *category)
 {
-    if (!category || !checkWritable())
+    if (!category || !mayWrite())
         return;
     // Without a transaction of its own the statement still commits by itself.
     const bool inTransaction = beginTransaction();
@@ -809,7 +949,7 @@ void DataManager::updateCategory(Category *category)
 
 void DataManager::updateRunItem(RunItem *item)
 {
-    if (!item || !checkWritable())
+    if (!item || !mayWrite())
         return;
     const bool inTransaction = beginTransaction();
 
@@ -829,7 +969,7 @@ void DataManager::updateRunItem(RunItem *item)
 
 void DataManager::updateItemPositions(Category *category)
 {
-    if (!category || category->runItems().isEmpty() || !checkWritable())
+    if (!category || category->runItems().isEmpty() || !mayWrite())
         return;
     const bool inTransaction = beginTransaction();
 
@@ -841,6 +981,8 @@ void DataManager::updateItemPositions(Category *category)
 
     QList<RunItem *> inserted;
     for (RunItem *item : category->runItems()) {
+        if (!canWrite())
+            break; // a change that failed writes nothing more
         if (!item)
             continue;
         if (item->id() == 0) {
@@ -865,7 +1007,7 @@ void DataManager::updateItemPositions(Category *category)
 
 void DataManager::updateRunItemCateogry(RunItem *runItem)
 {
-    if (!runItem || runItem->categoryId() == 0 || !checkWritable())
+    if (!runItem || runItem->categoryId() == 0 || !mayWrite())
         return;
     const bool inTransaction = beginTransaction();
 
@@ -881,4 +1023,76 @@ void DataManager::updateRunItemCateogry(RunItem *runItem)
 
     if (inTransaction)
         commitTransaction();
+}
+
+bool DataManager::restoreCategory(Category *category)
+{
+    if (!category)
+        return false;
+    // Keys of a change that is not in the file are handed out again: the records stay unsaved.
+    const auto unsaved = [category] {
+        category->setId(0);
+        for (RunItem *item : category->runItems()) {
+            if (item)
+                item->setId(0);
+        }
+    };
+    if (!beginTransaction()) {
+        unsaved();
+        return false;
+    }
+
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(QStringLiteral("INSERT INTO Category (position, name) VALUES(:position, :name)"));
+    if (ok) {
+        query.bindValue(QStringLiteral(":position"), category->position());
+        query.bindValue(QStringLiteral(":name"), category->name());
+        ok = query.exec();
+    }
+    const QVariant id = ok ? query.lastInsertId() : QVariant();
+    if (!ok)
+        logError(query);
+    ok = ok && id.isValid();
+    if (ok) {
+        category->setId(id.toInt());
+        for (RunItem *item : category->runItems()) {
+            if (!item)
+                continue;
+            item->setCategoryId(category->id());
+            if (!insertRunItemRow(item)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (!ok)
+        rollbackTransaction();
+    if (!ok || !commitTransaction()) {
+        unsaved();
+        return false;
+    }
+    return true;
+}
+
+bool DataManager::updateCategoryPositions(const QList<Category *> &categories)
+{
+    if (!beginTransaction())
+        return false;
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(QStringLiteral("UPDATE Category SET position=:position WHERE cat_id=:cat_id"));
+    for (const Category *category : categories) {
+        if (!ok)
+            break;
+        if (!category)
+            continue;
+        query.bindValue(QStringLiteral(":position"), category->position());
+        query.bindValue(QStringLiteral(":cat_id"), category->id());
+        ok = query.exec();
+    }
+    if (!ok) {
+        logError(query);
+        rollbackTransaction();
+        return false;
+    }
+    return commitTransaction();
 }

@@ -52,8 +52,8 @@ public:
 
     // The whole catalogue as plain records, in the order loadCategories gives. False when it cannot be read.
     bool readRecords(QList<CategoryRecord> *records, QString *error);
-    // Stores the records as new categories after the existing ones, each with new keys, the items'
-    // positions as given, in one transaction: all of them or none. Returns the new categories (owned by
+    // Stores the records as new categories after the existing ones, each with new keys, the items
+    // numbered 0..n-1 in the order given, in one transaction: all of them or none. Returns the new categories (owned by
     // the caller) holding their items; false with a reason when nothing was stored.
     bool addRecords(const QList<CategoryRecord> &records, QList<Category *> *added, QString *error);
 
@@ -64,6 +64,22 @@ public:
     bool deleteRunItem(RunItem *item);
     void updateCategory(Category *category);
     void updateRunItem(RunItem *item);
+
+    // Stores a category that is not in the file (one brought back after a delete) with its run items:
+    // new keys for all of them, the category's position and name, the items' fields and icon bytes.
+    bool restoreCategory(Category *category);
+    // Writes each category's position by key.
+    bool updateCategoryPositions(const QList<Category *> &categories);
+
+    // One change of the user's, made of several writes, as one transaction: every write operation
+    // called between beginChange and commitChange joins it instead of committing on its own. Once a
+    // statement of the change has failed, later writes of it are skipped, and commitChange rolls
+    // the whole change back and returns false; so does a commit that fails. endChange closes it.
+    bool beginChange();
+    bool commitChange();
+    void endChange();
+    // Why the last write failed, in SQLite's words (for example "database or disk is full").
+    QString lastWriteError() const { return m_lastWriteError; }
 
 signals:
     // A change was not written because the catalogue is read-only or unavailable.
@@ -84,6 +100,11 @@ private:
     void setUnavailable(const QString &problem, const QString &detail);
     sqlite3 *handle() const;
     bool isOpen() const;
+    // Inside a change: whether it has not failed yet. Outside one: whether the catalogue takes changes,
+    // saying so through writeRefused when it does not.
+    bool mayWrite();
+    bool canWrite() const;
+    void repairPositions(const QList<Category *> &categories);
     // True when the catalogue takes changes; otherwise says so through writeRefused.
     bool checkWritable();
     bool beginTransaction();
@@ -98,4 +119,8 @@ private:
     bool m_backupPending = false;
     std::unique_ptr<OnlineCopy> m_backup; // the backup under way, if it is taken in slices
     QString m_backupError;
+    bool m_inChange = false;
+    bool m_changeOpen = false; // its transaction has begun and is not committed or rolled back yet
+    bool m_changeFailed = false;
+    QString m_lastWriteError;
 };

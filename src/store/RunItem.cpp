@@ -81,8 +81,9 @@ void RunItem::updateIcon()
 
 void RunItem::decodeIcon() const
 {
+    m_iconPending = false;
     QBuffer buffer;
-    buffer.setData(std::exchange(m_encodedIcon, QByteArray()));
+    buffer.setData(m_encodedIcon);
     buffer.open(QIODevice::ReadOnly);
     m_icon = QPixmap();
     QImageReader reader(&buffer);

@@ -24,10 +24,13 @@ public:
     const QString &iconPath() const { return m_iconPath; }
     const QPixmap &icon() const
     {
-        if (!m_encodedIcon.isNull())
+        if (m_iconPending)
             decodeIcon();
         return m_icon;
     }
+    // The icon's bytes as the catalogue holds them, kept so that an item written again (brought back
+    // after a delete, say) stores the very same bytes; null once the icon was set as a picture.
+    const QByteArray &encodedIcon() const { return m_encodedIcon; }
 
     void setId(int id) { m_id = id; }
     void setCategoryId(int categoryId) { m_categoryId = categoryId; }
@@ -45,6 +48,7 @@ public:
     {
         m_icon = icon;
         m_encodedIcon = QByteArray();
+        m_iconPending = false;
     }
     // The icon as an image file's bytes (as the catalogue stores it), decoded on first use: a catalogue
     // of thousands of items shows only a few of them at a time, and a decoded icon takes several times
@@ -54,6 +58,7 @@ public:
     {
         m_icon = QPixmap();
         m_encodedIcon = data;
+        m_iconPending = !data.isNull();
     }
 
     // A run item can only be stored when it names something and has a file to start.
@@ -92,7 +97,8 @@ private:
     QString m_workingDirectory;
     QString m_iconPath;
     mutable QPixmap m_icon;
-    mutable QByteArray m_encodedIcon;
+    QByteArray m_encodedIcon;
+    mutable bool m_iconPending = false;
     mutable int m_checkedRound = NotChecked;
     mutable bool m_fileMissing = false;
     bool m_needsTerminal = false;

@@ -2,6 +2,7 @@
 
 #include "models/CategoryItemModel.h"
 #include "models/RunItemDelegate.h"
+#include "models/RunItemMimePayload.h"
 #include "store/RunItem.h"
 #include "widgets/DroppedFile.h"
 #include "widgets/FilterPresentation.h"
@@ -9,6 +10,7 @@
 #include "widgets/GridVirtualizer.h"
 #include "widgets/RunItemListWidget.h"
 
+#include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -18,6 +20,18 @@
 #include <QSortFilterProxyModel>
 #include <memory>
 #include <vector>
+
+namespace {
+
+// A category row dragged inside the tree. The data says only that; which row it is, the view that
+// started the drag knows.
+const QString &categoryMimeType()
+{
+    static const QString type = QStringLiteral("application/x-pexo-category");
+    return type;
+}
+
+} // namespace
 
 IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent)
     : QTreeView(parent), m_grids(new GridVirtualizer(this)), m_filterPresentation(new FilterPresentation(this))
@@ -121,7 +135,23 @@ void IconBoxTreeWidget::showContextMenu(const QPoint &position)
     QMenu menu(this);
     menu.addAction(tr("Rename"), this, &IconBoxTreeWidget::renameCategory);
     menu.addAction(tr("Delete"), this, &IconBoxTreeWidget::deleteCategory);
+    QAction *up = menu.addAction(tr("Move up"), this, &IconBoxTreeWidget::moveCategoryUp);
+    up->setEnabled(contextIndex.row() > 0);
+    QAction *down = menu.addAction(tr("Move down"), this, &IconBoxTreeWidget::moveCategoryDown);
+    down->setEnabled(contextIndex.row() + 1 < model()->rowCount());
     menu.exec(viewport()->mapToGlobal(position));
+}
+
+void IconBoxTreeWidget::moveCategoryUp()
+{
+    if (contextIndex.isValid() && contextIndex.row() > 0)
+        emit moveCategoryRequested(contextIndex, contextIndex.row() - 1);
+}
+
+void IconBoxTreeWidget::moveCategoryDown()
+{
+    if (contextIndex.isValid() && contextIndex.row() + 1 < model()->rowCount())
+        emit moveCategoryRequested(contextIndex, contextIndex.row() + 1);
 }
 
 void IconBoxTreeWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -155,6 +185,70 @@ bool IconBoxTreeWidget::carriesUrls(const QMimeData *data)
     return data && data->hasFormat(QStringLiteral("text/uri-list")) && data->hasUrls();
 }
 
+bool IconBoxTreeWidget::carriesDraggedCategory(const QMimeData *data) const
+{
+    return data && m_draggedCategory.isValid() && data->hasFormat(categoryMimeType()) &&
+           data->data(RunItemMimePayload::originMimeType()) == RunItemMimePayload::processOrigin();
+}
+
+void IconBoxTreeWidget::startDrag(Qt::DropActions supportedActions)
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || index.parent().isValid()) {
+        QTreeView::startDrag(supportedActions);
+        return;
+    }
+    m_draggedCategory = index;
+    auto *data = new QMimeData;
+    data->setData(categoryMimeType(), QByteArray());
+    data->setData(RunItemMimePayload::originMimeType(), RunItemMimePayload::processOrigin());
+    QDrag drag(this);
+    drag.setMimeData(data);
+    const QRect rect = visualRect(index);
+    drag.setPixmap(viewport()->grab(rect));
+    drag.setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - rect.topLeft());
+    drag.exec(Qt::MoveAction, Qt::MoveAction);
+    m_draggedCategory = QPersistentModelIndex();
+    setCategoryDropLine(-1);
+}
+
+int IconBoxTreeWidget::categoryDropRow(const QPoint &position, int *lineY) const
+{
+    const int from = m_draggedCategory.row();
+    const int count = model() ? model()->rowCount() : 0;
+    if (!m_draggedCategory.isValid() || count == 0)
+        return -1;
+    QModelIndex index = indexAt(position);
+    if (index.parent().isValid())
+        index = index.parent();
+    const int row = index.isValid() ? index.row() : count - 1;
+    *lineY = -1;
+    if (row < from) {
+        *lineY = visualRect(model()->index(row, 0)).top();
+    } else if (row > from) {
+        // Below the category it takes the place of, and below its grid when that is open.
+        const QModelIndex header = model()->index(row, 0);
+        const QModelIndex grid = model()->index(0, 0, header);
+        const QRect last = isExpanded(header) && grid.isValid() ? visualRect(grid) : visualRect(header);
+        *lineY = row + 1 < count ? visualRect(model()->index(row + 1, 0)).top() : last.bottom();
+    }
+    return row;
+}
+
+void IconBoxTreeWidget::setCategoryDropLine(int y)
+{
+    if (y == m_categoryDropLine)
+        return;
+    m_categoryDropLine = y;
+    viewport()->update();
+}
+
+void IconBoxTreeWidget::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setCategoryDropLine(-1);
+    QTreeView::dragLeaveEvent(event);
+}
+
 bool IconBoxTreeWidget::hasNoCategory() const
 {
     return !model() || model()->rowCount() == 0;
@@ -162,6 +256,13 @@ bool IconBoxTreeWidget::hasNoCategory() const
 
 void IconBoxTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 {
+    if (carriesDraggedCategory(event->mimeData())) {
+        // The view's own drag state: it scrolls near its edges while the row travels.
+        setState(DraggingState);
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
     if (carriesUrls(event->mimeData()) &&
         (hasNoCategory() || categoryOfGridRowAt(event->position().toPoint()).isValid())) {
         event->acceptProposedAction();
@@ -172,6 +273,18 @@ void IconBoxTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 
 void IconBoxTreeWidget::dragMoveEvent(QDragMoveEvent *event)
 {
+    if (carriesDraggedCategory(event->mimeData())) {
+        int lineY = -1;
+        const QPoint position = event->position().toPoint();
+        categoryDropRow(position, &lineY);
+        setCategoryDropLine(lineY);
+        if (hasAutoScroll() && (position.y() < autoScrollMargin() ||
+                                position.y() > viewport()->height() - autoScrollMargin()))
+            startAutoScroll();
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
     if (carriesUrls(event->mimeData()) &&
         (hasNoCategory() || categoryOfGridRowAt(event->position().toPoint()).isValid())) {
         event->acceptProposedAction();
@@ -182,6 +295,18 @@ void IconBoxTreeWidget::dragMoveEvent(QDragMoveEvent *event)
 
 void IconBoxTreeWidget::dropEvent(QDropEvent *event)
 {
+    if (carriesDraggedCategory(event->mimeData())) {
+        int lineY = -1;
+        const int row = categoryDropRow(event->position().toPoint(), &lineY);
+        setCategoryDropLine(-1);
+        stopAutoScroll();
+        setState(NoState);
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        if (row >= 0 && row != m_draggedCategory.row())
+            emit moveCategoryRequested(m_draggedCategory, row);
+        return;
+    }
     if (!carriesUrls(event->mimeData()))
         return;
     if (hasNoCategory()) {
@@ -226,8 +351,11 @@ void IconBoxTreeWidget::dropIntoFirstCategory(const QList<QUrl> &urls)
 void IconBoxTreeWidget::paintEvent(QPaintEvent *event)
 {
     QTreeView::paintEvent(event);
-    if (!hasNoCategory())
-        return;
     QPainter painter(viewport());
-    FirstRun::paintHint(&painter, viewport()->rect(), viewport());
+    if (m_categoryDropLine >= 0) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawLine(0, m_categoryDropLine, viewport()->width(), m_categoryDropLine);
+    }
+    if (hasNoCategory())
+        FirstRun::paintHint(&painter, viewport()->rect(), viewport());
 }

@@ -35,6 +35,8 @@ public slots:
 signals:
     void deleteCategoryRequested(const QModelIndex &index);
     void renameCategoryRequested(const QModelIndex &index);
+    // The category of `index` is to take row `row` (a row of the list as it is now).
+    void moveCategoryRequested(const QModelIndex &index, int row);
     void runItemDropped(RunItem *runItem, int categoryId);
     void rightClickedRunItem(int categoryId, int runItemIndex);
     void filterChanged(const QString &pattern);
@@ -49,11 +51,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
     void paintEvent(QPaintEvent *event) override;
 
 private slots:
     void deleteCategory();
     void renameCategory();
+    void moveCategoryUp();
+    void moveCategoryDown();
     void rightClickedOn(const QModelIndex &index, RunItemListWidget *listView);
     void showContextMenu(const QPoint &position);
 
@@ -61,11 +67,20 @@ private:
     QModelIndex categoryRowAt(const QPoint &position) const;
     QModelIndex categoryOfGridRowAt(const QPoint &position) const;
     static bool carriesUrls(const QMimeData *data);
+    bool carriesDraggedCategory(const QMimeData *data) const;
+    // The row that the dragged category takes when dropped at `position` (it takes the place of the
+    // category under the pointer, whose header or grid it is over), and where to draw the line that
+    // shows it; -1 when there is none.
+    int categoryDropRow(const QPoint &position, int *lineY) const;
+    void setCategoryDropLine(int y);
     bool hasNoCategory() const;
     void dropIntoFirstCategory(const QList<QUrl> &urls);
 
     // Persistent, so that a category row removed while the menu is open is never acted on.
     QPersistentModelIndex contextIndex;
+    // The category row being dragged: only a drag that this view started can reorder the categories.
+    QPersistentModelIndex m_draggedCategory;
+    int m_categoryDropLine = -1;
 
     friend class GridVirtualizer;
     GridVirtualizer *m_grids;

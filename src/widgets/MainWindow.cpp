@@ -37,6 +37,16 @@ FilterLineEdit *MainWindow::lineEdit() const
     return ui->lineEdit;
 }
 
+QAction *MainWindow::undoAction() const
+{
+    return ui->actionUndo;
+}
+
+QAction *MainWindow::redoAction() const
+{
+    return ui->actionRedo;
+}
+
 void MainWindow::setNotice(const QString &text)
 {
     if (!m_notice) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 class FilterLineEdit;
+class QAction;
 class IconBoxTreeWidget;
 class KeyboardNavigator;
 class MainWindowForm;
@@ -23,6 +24,9 @@ public:
 
     IconBoxTreeWidget *treeWidget() const;
     FilterLineEdit *lineEdit() const;
+    // The tool bar's undo and redo actions (with Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y), wired by the controller.
+    QAction *undoAction() const;
+    QAction *redoAction() const;
 
     // Shows `text` in a warning strip below the category tree until it is called with an empty text.
     void setNotice(const QString &text);

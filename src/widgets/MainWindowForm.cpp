@@ -42,6 +42,18 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionShow_Names->setCheckable(true);
     actionShow_Names->setIcon(QIcon(QStringLiteral(":/img/names_16x16.png")));
 
+    // Undo and redo of the catalogue's changes; the controller keeps their texts and states.
+    actionUndo = new QAction(window);
+    actionUndo->setObjectName(QStringLiteral("actionUndo"));
+    actionUndo->setIcon(QIcon(QStringLiteral(":/img/undo_16x16.png")));
+    actionUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    actionUndo->setEnabled(false);
+    actionRedo = new QAction(window);
+    actionRedo->setObjectName(QStringLiteral("actionRedo"));
+    actionRedo->setIcon(QIcon(QStringLiteral(":/img/redo_16x16.png")));
+    actionRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    actionRedo->setEnabled(false);
+
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
     centralWidget->setAcceptDrops(true);
@@ -86,6 +98,9 @@ void MainWindowForm::setupUi(QMainWindow *window)
     mainToolBar->addAction(actionAdd_Applications);
     mainToolBar->addSeparator();
     mainToolBar->addAction(actionShow_Names);
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(actionUndo);
+    mainToolBar->addAction(actionRedo);
 
     retranslateUi(window);
 }
@@ -110,4 +125,8 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     // A toggle says what it does when the pointer rests on it, not only in the status bar.
     actionShow_Names->setText(QCoreApplication::translate("MainWindow", "Show names"));
     actionShow_Names->setStatusTip(QCoreApplication::translate("MainWindow", "Show names"));
+    actionUndo->setText(QCoreApplication::translate("MainWindow", "Undo"));
+    actionUndo->setStatusTip(actionUndo->text());
+    actionRedo->setText(QCoreApplication::translate("MainWindow", "Redo"));
+    actionRedo->setStatusTip(actionRedo->text());
 }

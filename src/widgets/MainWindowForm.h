@@ -21,6 +21,8 @@ public:
     QAction *actionQuit = nullptr;
     QAction *actionAdd_Applications = nullptr;
     QAction *actionShow_Names = nullptr;
+    QAction *actionUndo = nullptr;
+    QAction *actionRedo = nullptr;
     QWidget *centralWidget = nullptr;
     QGridLayout *gridLayout = nullptr;
     FilterLineEdit *lineEdit = nullptr;

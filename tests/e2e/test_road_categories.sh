@@ -52,15 +52,15 @@ xdotool key Return
 roads_wait_sql "$categories" "1:0:Tools 2:1:Fun 3:2:Office" "categories after renaming Games"
 
 category_menu 0 2 # Delete
-roads_wait_sql "$categories" "2:1:Fun 3:2:Office" "categories after deleting Tools"
+roads_wait_sql "$categories" "2:0:Fun 3:1:Office" "categories after deleting Tools"
 roads_wait_layout 2
 roads_wait_gone ff0000 00c000
 roads_wait_icons ffc000
 e2e_screenshot final >/dev/null
 roads_quit
 
-e2e_assert_eq "2|1|Fun
-3|2|Office" "$(e2e_sql "$ROADS_DB" 'SELECT * FROM Category ORDER BY cat_id')" "categories"
+e2e_assert_eq "2|0|Fun
+3|1|Office" "$(e2e_sql "$ROADS_DB" 'SELECT * FROM Category ORDER BY cat_id')" "categories"
 e2e_assert_eq "2|0|Delta" "$(e2e_sql "$ROADS_DB" 'SELECT cat_id, position, name FROM RunItem')" "run items"
 # Both categories left are saved as open, the new one included.
 e2e_assert_eq '1\id=2 1\isExpanded=true 2\id=3 2\isExpanded=true size=2' \

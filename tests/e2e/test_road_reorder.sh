@@ -2,8 +2,8 @@
 # Reordering and moving by dragging icons: a drag of the first icon onto the third of the same grid
 # stores the positions 0, 1, 2 in the new order; a drag onto an empty spot of the same grid only moves
 # the icon on the screen and stores nothing; a drag onto an icon of another category's grid moves the
-# run item there, before that icon: its new category is stored, the target's positions are renumbered
-# and the source keeps its gap; a drag onto an empty spot of another category's grid appends it there.
+# run item there, before that icon: its new category is stored and both categories' positions are
+# renumbered; a drag onto an empty spot of another category's grid appends it there.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin
@@ -75,7 +75,7 @@ e2e_screenshot final >/dev/null
 roads_quit
 
 e2e_assert_eq "1|Tools|Green:0 Yellow:1 Blue:2 Red:3 Magenta:4
-2|Games|Cyan:2" "$(e2e_sql "$ROADS_DB" "SELECT cat_id, Category.name,
+2|Games|Cyan:0" "$(e2e_sql "$ROADS_DB" "SELECT cat_id, Category.name,
         (SELECT group_concat(name || ':' || position, ' ') FROM
             (SELECT name, position FROM RunItem WHERE RunItem.cat_id = Category.cat_id ORDER BY position))
         FROM Category ORDER BY position")" "categories and their run items"

@@ -88,8 +88,12 @@ struct Tree
     // Categories A (101): Notepad, Paint, Mail; B (102): Terminal, Clock; C (103): Calculator.
     void fill()
     {
-        model->setCategories({makeCategory(101, {"Notepad", "Paint", "Mail"}),
-                              makeCategory(102, {"Terminal", "Clock"}), makeCategory(103, {"Calculator"})});
+        const QList<Category *> categories{makeCategory(101, {"Notepad", "Paint", "Mail"}),
+                                           makeCategory(102, {"Terminal", "Clock"}),
+                                           makeCategory(103, {"Calculator"})};
+        for (int row = 0; row < categories.size(); ++row)
+            categories.at(row)->setPosition(row); // as the store loads them
+        model->setCategories(categories);
         view.expandAll();
     }
     bool show()
@@ -161,6 +165,10 @@ private slots:
     void dropsAsTheUserSeesThem();
     void gridWiring();
     void storeKeepsWhatTheDropsDid();
+    void moveCategory_data();
+    void moveCategory();
+    void takeAndInsertCategory();
+    void movesRequested();
 };
 
 void TestCategoryItemModel::initTestCase()
@@ -427,10 +435,10 @@ void TestCategoryItemModel::moveRunItemToCategory_data()
     const QStringList b{"Terminal", "Clock"};
     QTest::addRow("second of A to the front of B")
         << 101 << 10101 << 102 << 0 << QStringList{"Notepad", "Mail"}
-        << QStringList{"Paint", "Terminal", "Clock"} << QList<int>{0, 2} << QList<int>{0, 1, 2};
+        << QStringList{"Paint", "Terminal", "Clock"} << QList<int>{0, 1} << QList<int>{0, 1, 2};
     QTest::addRow("past the end of B appends")
         << 101 << 10100 << 102 << 100 << QStringList{"Paint", "Mail"}
-        << QStringList{"Terminal", "Clock", "Notepad"} << QList<int>{1, 2} << QList<int>{0, 1, 2};
+        << QStringList{"Terminal", "Clock", "Notepad"} << QList<int>{0, 1} << QList<int>{0, 1, 2};
     QTest::addRow("item of another category")
         << 101 << 10200 << 102 << 0 << a << b << QList<int>{0, 1, 2} << QList<int>{0, 1};
     QTest::addRow("unknown item") << 101 << 4711 << 102 << 0 << a << b << QList<int>{0, 1, 2}
@@ -457,7 +465,8 @@ void TestCategoryItemModel::moveRunItemToCategory()
     tree.fill();
     Category *a = tree.category(0);
     Category *b = tree.category(1);
-    // The store hears the target's positions first, then the moved item's new category.
+    // The store hears the target's positions first, then the moved item's new category, then the
+    // source's positions, which closed the gap the item left.
     QStringList heard;
     connect(tree.model, &CategoryItemModel::runItemPositionChanged, this,
             [&](Category *category) { heard << QStringLiteral("positions %1").arg(category->id()); });
@@ -477,7 +486,8 @@ void TestCategoryItemModel::moveRunItemToCategory()
     if (namesA.count() == 3)
         QCOMPARE(heard, QStringList());
     else
-        QCOMPARE(heard, QStringList({"positions 102", QStringLiteral("moved %1 to 102").arg(runItemId)}));
+        QCOMPARE(heard, QStringList({"positions 102", QStringLiteral("moved %1 to 102").arg(runItemId),
+                                     "positions 101"}));
 }
 
 void TestCategoryItemModel::addRunItemToCategoryRefitsGrid()
@@ -583,17 +593,17 @@ void TestCategoryItemModel::dropsAsTheUserSeesThem_data()
     QTest::addRow("copy in its own category") << 0 << 0 << 2 << true << "" << a << b << QList<int>{0, 1, 5};
     QTest::addRow("on another category's item")
         << 1 << 1 << 1 << false << "" << QStringList{"Notepad", "Mail"}
-        << QStringList{"Terminal", "Paint", "Clock"} << QList<int>{0, 5};
+        << QStringList{"Terminal", "Paint", "Clock"} << QList<int>{0, 1};
     QTest::addRow("on another category's empty spot")
         << 1 << 1 << -1 << false << "" << QStringList{"Notepad", "Mail"}
-        << QStringList{"Terminal", "Clock", "Paint"} << QList<int>{0, 5};
+        << QStringList{"Terminal", "Clock", "Paint"} << QList<int>{0, 1};
     QTest::addRow("copy on another category")
         << 0 << 1 << 0 << true << "" << QStringList{"Paint", "Mail"}
-        << QStringList{"Notepad", "Terminal", "Clock"} << QList<int>{1, 5};
+        << QStringList{"Notepad", "Terminal", "Clock"} << QList<int>{0, 1};
     // With a filter, the item dropped on is named by the category's own row.
     QTest::addRow("on a filtered grid's item")
         << 1 << 1 << 0 << false << "c*" << QStringList{"Notepad", "Mail"}
-        << QStringList{"Terminal", "Paint", "Clock"} << QList<int>{0, 5};
+        << QStringList{"Terminal", "Paint", "Clock"} << QList<int>{0, 1};
 }
 
 void TestCategoryItemModel::dropsAsTheUserSeesThem()
@@ -609,7 +619,8 @@ void TestCategoryItemModel::dropsAsTheUserSeesThem()
 
     Tree tree;
     tree.fill();
-    tree.category(0)->runItemAt(2)->setPosition(5); // a gap that only a reorder of A closes
+    // A gap that a reorder of A closes, or an item leaving from before it.
+    tree.category(0)->runItemAt(2)->setPosition(5);
     QVERIFY(tree.show());
     RunItemListWidget *source = tree.grid(0);
     RunItemListWidget *target = tree.grid(targetCategoryRow);
@@ -736,11 +747,147 @@ void TestCategoryItemModel::storeKeepsWhatTheDropsDid()
     const auto cleanup = qScopeGuard([&] { qDeleteAll(loaded); });
     QCOMPARE(loaded.count(), 2);
     QCOMPARE(namesOf(loaded.at(0)), QStringList({"Notepad", "Mail"}));
-    QCOMPARE(positionsOf(loaded.at(0)), QList<int>({0, 2}));
+    QCOMPARE(positionsOf(loaded.at(0)), QList<int>({0, 1}));
     QCOMPARE(namesOf(loaded.at(1)), QStringList({"Clock", "Paint", "Terminal"}));
     QCOMPARE(positionsOf(loaded.at(1)), QList<int>({0, 1, 2}));
     for (const RunItem *item : loaded.at(1)->runItems())
         QCOMPARE(item->categoryId(), b->id());
+}
+
+void TestCategoryItemModel::moveCategory_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("order"); // ids, top to bottom
+    QTest::addRow("first to last") << 0 << 2 << QList<int>{102, 103, 101};
+    QTest::addRow("last to first") << 2 << 0 << QList<int>{103, 101, 102};
+    QTest::addRow("down one") << 0 << 1 << QList<int>{102, 101, 103};
+    QTest::addRow("up one") << 2 << 1 << QList<int>{101, 103, 102};
+    QTest::addRow("past the end is last") << 1 << 7 << QList<int>{101, 103, 102};
+    QTest::addRow("to its own row") << 1 << 1 << QList<int>{101, 102, 103};
+}
+
+// The grids, the open and closed rows and the positions follow their categories.
+void TestCategoryItemModel::moveCategory()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, order);
+
+    Tree tree;
+    tree.fill();
+    tree.view.collapse(tree.model->index(1, 0)); // B is closed
+    QVERIFY(tree.show());
+    QHash<int, RunItemListWidget *> grids;
+    for (int row = 0; row < 3; ++row)
+        grids.insert(tree.category(row)->id(), tree.grid(row));
+    QSignalSpy removed(tree.model, &QAbstractItemModel::rowsRemoved);
+
+    tree.model->moveCategory(tree.category(from), to);
+
+    QList<int> ids;
+    for (int row = 0; row < 3; ++row) {
+        Category *category = tree.category(row);
+        ids << category->id();
+        QCOMPARE(category->position(), row);
+        const QModelIndex header = tree.model->index(row, 0);
+        QCOMPARE(header.data(Qt::UserRole).toInt(), category->id());
+        QCOMPARE(tree.view.isExpanded(header), category->id() != 102);
+        const QModelIndex gridRow = tree.model->index(0, 0, header);
+        QCOMPARE(tree.model->widgetAt(row), grids.value(category->id()));
+        QCOMPARE(tree.view.indexWidget(gridRow), grids.value(category->id()));
+        QCOMPARE(tree.model->indexOfWidget(grids.value(category->id())), gridRow);
+        QCOMPARE(visibleNames(tree.grid(row)), namesOf(category));
+        if (tree.view.isExpanded(header))
+            QTRY_COMPARE(tree.grid(row)->geometry(), tree.view.visualRect(gridRow));
+    }
+    QCOMPARE(ids, order);
+    QCOMPARE(removed.count(), 0);
+    // Nothing of the move is lost on the way to the grids: a filter still reaches every one.
+    emit tree.model->filterChanged("a");
+    QCOMPARE(visibleNames(grids.value(101)), QStringList({"Notepad", "Paint", "Mail"}));
+    QCOMPARE(visibleNames(grids.value(103)), QStringList({"Calculator"}));
+}
+
+void TestCategoryItemModel::takeAndInsertCategory()
+{
+    Tree tree;
+    tree.fill();
+    QVERIFY(tree.show());
+    Category *b = tree.category(1);
+    QSignalSpy categoryRemoved(tree.model, &CategoryItemModel::categoryRemoved);
+    QSignalSpy runItemRemoved(tree.model, &CategoryItemModel::runItemRemoved);
+
+    QVERIFY(tree.model->takeCategory(b));
+    QVERIFY(!tree.model->takeCategory(b));
+    QCOMPARE(categoryRemoved.count(), 0);
+    QCOMPARE(runItemRemoved.count(), 0);
+    QCOMPARE(tree.model->rowCount(), 2);
+    QCOMPARE(tree.category(1)->position(), 1); // C closed the gap
+    QCOMPARE(namesOf(b), QStringList({"Terminal", "Clock"}));
+    // Moving items of a category that is out does nothing.
+    QVERIFY(!tree.model->relocateRunItem(b->runItemAt(0), tree.category(0), 0));
+    QCOMPARE(namesOf(tree.category(0)), QStringList({"Notepad", "Paint", "Mail"}));
+
+    // Back at the top, with a grid of its own.
+    tree.model->insertCategory(b, 0);
+    QCOMPARE(tree.model->rowCount(), 3);
+    QCOMPARE(tree.category(0), b);
+    QList<int> positions;
+    for (const Category *category : tree.model->categories())
+        positions << category->position();
+    QCOMPARE(positions, QList<int>({0, 1, 2}));
+    tree.view.expandAll();
+    const QModelIndex gridRow = tree.model->index(0, 0, tree.model->index(0, 0));
+    QCOMPARE(tree.view.indexWidget(gridRow), tree.grid(0));
+    QCOMPARE(tree.grid(0)->property("categoryId"), QVariant(102));
+    QCOMPARE(visibleNames(tree.grid(0)), QStringList({"Terminal", "Clock"}));
+    QCOMPARE(visibleNames(tree.grid(1)), QStringList({"Notepad", "Paint", "Mail"}));
+}
+
+// With requests on, the drops only ask; relocateRunItem then moves as the drop would have.
+void TestCategoryItemModel::movesRequested()
+{
+    Tree tree;
+    tree.fill();
+    QVERIFY(tree.show());
+    tree.model->setMovesRequested(true);
+    Category *a = tree.category(0);
+    Category *b = tree.category(1);
+    QSignalSpy requested(tree.model, &CategoryItemModel::runItemMoveRequested);
+    QStringList heard;
+    connect(tree.model, &CategoryItemModel::runItemPositionChanged, this,
+            [&](Category *category) { heard << QStringLiteral("positions %1").arg(category->id()); });
+    connect(tree.model, &CategoryItemModel::runItemMoved, this,
+            [&](RunItem *item) { heard << QStringLiteral("moved %1").arg(item->id()); });
+
+    // Notepad onto Mail inside A, then Paint onto Clock in B.
+    RunItemListWidget *gridA = tree.grid(0);
+    RunItemListWidget *gridB = tree.grid(1);
+    std::unique_ptr<QMimeData> notepad(gridA->model()->mimeData({gridA->model()->index(0, 0)}));
+    QVERIFY(dropOn(gridA->viewport(), gridA->visualRect(gridA->model()->index(2, 0)).center(), notepad.get(),
+                   Qt::MoveAction));
+    std::unique_ptr<QMimeData> paint(gridA->model()->mimeData({gridA->model()->index(1, 0)}));
+    QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(1, 0)).center(), paint.get(),
+                   Qt::MoveAction));
+    QCOMPARE(requested.count(), 2);
+    QCOMPARE(requested.at(0), (QList<QVariant>{QVariant::fromValue(a->runItemAt(0)), QVariant::fromValue(a), 2}));
+    QCOMPARE(requested.at(1), (QList<QVariant>{QVariant::fromValue(a->runItemAt(1)), QVariant::fromValue(b), 1}));
+    QCOMPARE(namesOf(a), QStringList({"Notepad", "Paint", "Mail"}));
+    QCOMPARE(heard, QStringList());
+
+    for (const QList<QVariant> &request : std::as_const(requested)) {
+        QVERIFY(tree.model->relocateRunItem(request.at(0).value<RunItem *>(), request.at(1).value<Category *>(),
+                                            request.at(2).toInt()));
+    }
+    QCOMPARE(namesOf(a), QStringList({"Mail", "Notepad"}));
+    QCOMPARE(namesOf(b), QStringList({"Terminal", "Paint", "Clock"}));
+    QCOMPARE(positionsOf(a), QList<int>({0, 1}));
+    QCOMPARE(positionsOf(b), QList<int>({0, 1, 2}));
+    QCOMPARE(heard, QStringList({"positions 101", "positions 102", "moved 10101", "positions 101"}));
+    QCOMPARE(visibleNames(gridA), QStringList({"Mail", "Notepad"}));
+    QCOMPARE(visibleNames(gridB), QStringList({"Terminal", "Paint", "Clock"}));
+    QCOMPARE(tree.model->categoryOfRunItem(b->runItemAt(1)), b);
 }
 
 QTEST_MAIN(TestCategoryItemModel)

@@ -100,12 +100,15 @@ private slots:
     void addRunItem();
     void insertRunItem_data();
     void insertRunItem();
-    void removeRunItemKeepsOtherPositions();
+    void removeRunItemClosesTheGap();
     void takeRunItem();
     void proxyIndexesNameTheItemActedOn();
     void mimeData();
     void dropReorders_data();
     void dropReorders();
+    void dropAsksForMovesWhenRequested_data();
+    void dropAsksForMovesWhenRequested();
+    void refreshRunItem();
     void dropRefusals();
     void dropHandsOtherCategoriesOn();
     void dropFromAnotherProcessIsRefused();
@@ -284,7 +287,7 @@ void TestRunItemListModel::insertRunItem()
     QCOMPARE(added.count(), 1);
 }
 
-void TestRunItemListModel::removeRunItemKeepsOtherPositions()
+void TestRunItemListModel::removeRunItemClosesTheGap()
 {
     Fixture f({"A", "B", "C"});
     QSignalSpy removed(f.model.get(), &RunItemListModel::runItemRemoved);
@@ -299,7 +302,7 @@ void TestRunItemListModel::removeRunItemKeepsOtherPositions()
     std::unique_ptr<RunItem> item(f.category.runItemAt(1));
     f.model->removeRunItem(f.model->index(1, 0));
     QCOMPARE(f.names(), QStringList({"A", "C"}));
-    QCOMPARE(f.positions(), QList<int>({0, 2}));
+    QCOMPARE(f.positions(), QList<int>({0, 1}));
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(0).value<RunItem *>(), item.get());
     QCOMPARE(rowsWhenAnnounced, 2);
@@ -322,7 +325,7 @@ void TestRunItemListModel::takeRunItem()
     std::unique_ptr<RunItem> item(f.category.runItemAt(0));
     f.model->takeRunItem(item.get());
     QCOMPARE(f.names(), QStringList({"B", "C"}));
-    QCOMPARE(f.positions(), QList<int>({1, 2}));
+    QCOMPARE(f.positions(), QList<int>({0, 1}));
     QCOMPARE(rowsRemoved.count(), 1);
     QCOMPARE(removed.count(), 0);
     QCOMPARE(added.count(), 0);
@@ -444,6 +447,62 @@ void TestRunItemListModel::dropReorders()
     QCOMPARE(handedOn.count(), 0);
     // Views that hold the moved item still find it.
     QCOMPARE(f.model->data(movedIndex).toString(), moved);
+}
+
+void TestRunItemListModel::dropAsksForMovesWhenRequested_data()
+{
+    dropReorders_data();
+}
+
+// With requests on, a reorder only asks for the move, naming the item and the place it would take;
+// moveRunItem then carries it out as the drop would have.
+void TestRunItemListModel::dropAsksForMovesWhenRequested()
+{
+    QFETCH(int, sourceRow);
+    QFETCH(int, row);
+    QFETCH(int, parentRow);
+    QFETCH(int, action);
+    QFETCH(QStringList, order);
+    QFETCH(int, positionWrites);
+
+    Fixture f({"A", "B", "C"});
+    f.model->setMovesRequested(true);
+    QSignalSpy positionsChanged(&f.category, &Category::runItemPositionChanged);
+    QSignalSpy requested(f.model.get(), &RunItemListModel::runItemMoveRequested);
+    RunItem *moved = f.category.runItemAt(sourceRow);
+    const QModelIndex parent = parentRow < 0 ? QModelIndex() : f.model->index(parentRow, 0);
+    std::unique_ptr<QMimeData> mime(f.model->mimeData({f.model->index(sourceRow, 0)}));
+
+    QVERIFY(f.model->dropMimeData(mime.get(), Qt::DropAction(action), row, -1, parent));
+    QCOMPARE(f.names(), QStringList({"A", "B", "C"}));
+    QCOMPARE(positionsChanged.count(), 0);
+    QCOMPARE(requested.count(), positionWrites);
+    if (!positionWrites)
+        return;
+    QCOMPARE(requested.at(0).at(0).value<RunItem *>(), moved);
+    const int index = requested.at(0).at(1).toInt();
+    QCOMPARE(index, order.indexOf(moved->name()));
+
+    f.model->moveRunItem(sourceRow, index);
+    QCOMPARE(f.names(), order);
+    QCOMPARE(f.positions(), QList<int>({0, 1, 2}));
+    QCOMPARE(positionsChanged.count(), 1);
+}
+
+void TestRunItemListModel::refreshRunItem()
+{
+    Fixture f({"A", "B", "C"});
+    QSignalSpy changed(f.model.get(), &QAbstractItemModel::dataChanged);
+    RunItem stranger;
+    f.model->refreshRunItem(&stranger);
+    f.model->refreshRunItem(nullptr);
+    QCOMPARE(changed.count(), 0);
+
+    f.category.runItemAt(1)->setName("Renamed");
+    f.model->refreshRunItem(f.category.runItemAt(1));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), f.model->index(1, 0));
+    QCOMPARE(f.model->data(f.model->index(1, 0)).toString(), "Renamed");
 }
 
 void TestRunItemListModel::dropRefusals()

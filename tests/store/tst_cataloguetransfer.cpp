@@ -62,8 +62,9 @@ void buildCatalogue(DataManager &store)
     }
 }
 
-// What a catalogue holds, without its keys: categories in load order, each item's columns in order,
-// icons as their bytes.
+// What a catalogue holds, without its keys: categories in load order, each item's place in its
+// category's order (not the stored position, which an import numbers 0..n-1), its columns, icons as
+// their bytes.
 QStringList contents(const QString &connection = QLatin1String(QSqlDatabase::defaultConnection))
 {
     QStringList lines;
@@ -72,12 +73,12 @@ QStringList contents(const QString &connection = QLatin1String(QSqlDatabase::def
     while (categories.next()) {
         lines << "category " + categories.value(1).toString();
         QSqlQuery items(QSqlDatabase::database(connection));
-        items.prepare("SELECT position, name, filePath, arguments, workingDirectory, iconPath, hex(iconData), "
+        items.prepare("SELECT name, filePath, arguments, workingDirectory, iconPath, hex(iconData), "
                       "arguments IS NULL FROM RunItem WHERE cat_id = ? ORDER BY position, ri_id");
         items.addBindValue(categories.value(0));
         items.exec();
-        while (items.next()) {
-            QStringList values;
+        for (int place = 0; items.next(); ++place) {
+            QStringList values{QString::number(place)};
             for (int i = 0; i < items.record().count(); ++i)
                 values << items.value(i).toString();
             lines << "  " + values.join('|');
@@ -162,6 +163,7 @@ void TestCatalogueTransfer::exportThenImportIntoEmptyCatalogue()
             const RunItem *b = reloaded.at(c)->runItems().at(i);
             QCOMPARE(a->id(), b->id());
             QCOMPARE(a->position(), b->position());
+            QCOMPARE(a->position(), i); // the gap of the source is not carried over
             QCOMPARE(a->name(), b->name());
             QCOMPARE(a->categoryId(), imported.at(c)->id());
             QCOMPARE(a->icon().toImage(), b->icon().toImage());

@@ -220,8 +220,12 @@ private slots:
     void roundTripsEveryColumn();
     void updatesRewriteRows();
     void keysAreNeverReused();
-    void loadKeepsStoredOrderAndPositions();
-    void positionsAcrossDeleteAddAndMove();
+    void loadRepairsPositions_data();
+    void loadRepairsPositions();
+    void positionsStayUniqueAcrossDeleteAddAndMove();
+    void changeRefusedHalfwayIsRolledBack_data();
+    void changeRefusedHalfwayIsRolledBack();
+    void restoreCategoryStoresEverythingUnderNewKeys();
     void updateItemPositionsStoresUnsavedItems();
     void deleteCategoryRemovesItemsFirst();
     void deleteCategoryIsAllOrNothing_data();
@@ -406,6 +410,7 @@ void TestDataManager::roundTripsEveryColumn()
         const QByteArray stored = row.value(3).toByteArray();
         QCOMPARE(stored.startsWith("\x89PNG\r\n\x1a\n"), !icon.isNull());
         QCOMPARE(stored.isEmpty(), icon.isNull());
+        QCOMPARE(fetch("SELECT position FROM RunItem"), (QList<QVariantList>{{4}}));
     }
 
     DataManager store;
@@ -417,7 +422,7 @@ void TestDataManager::roundTripsEveryColumn()
     const RunItem *loaded = categories.front()->runItemAt(0);
     QCOMPARE(loaded->id(), itemId);
     QCOMPARE(loaded->categoryId(), categories.front()->id());
-    QCOMPARE(loaded->position(), 4);
+    QCOMPARE(loaded->position(), 0); // numbered from 0 on load: it is the category's first item
     QCOMPARE(loaded->name(), name);
     QCOMPARE(loaded->filePath(), filePath);
     QCOMPARE(loaded->arguments(), arguments);
@@ -474,8 +479,13 @@ void TestDataManager::updatesRewriteRows()
         store.updateRunItem(ghost.get());
         updateRunItemCategory(store, ghost.get());
         QCOMPARE(MessageLog::texts(), QStringList());
+        QCOMPARE(fetch(QString("SELECT position FROM RunItem WHERE ri_id = %1").arg(itemId)),
+                 (QList<QVariantList>{{7}}));
+        QCOMPARE(fetch(QString("SELECT position FROM Category WHERE cat_id = %1").arg(otherCategoryId)),
+                 (QList<QVariantList>{{5}}));
     }
 
+    // Loading numbers the positions 0..n-1 in their order.
     DataManager store;
     const Categories categories = load(store);
     QCOMPARE(categories.size(), size_t(2));
@@ -484,11 +494,11 @@ void TestDataManager::updatesRewriteRows()
     const Category *renamed = categories.at(1).get();
     QCOMPARE(renamed->id(), otherCategoryId);
     QCOMPARE(renamed->name(), "Renamed");
-    QCOMPARE(renamed->position(), 5);
+    QCOMPARE(renamed->position(), 1);
     QCOMPARE(renamed->runItems().size(), 1);
     const RunItem *item = renamed->runItemAt(0);
     QCOMPARE(item->id(), itemId);
-    QCOMPARE(item->position(), 7);
+    QCOMPARE(item->position(), 0);
     QCOMPARE(item->name(), "after");
     QCOMPARE(item->filePath(), "/bin/after");
     QVERIFY(item->arguments().isNull());
@@ -534,33 +544,64 @@ void TestDataManager::keysAreNeverReused()
     QVERIFY(z->id() > lastItem);
 }
 
-void TestDataManager::loadKeepsStoredOrderAndPositions()
+void TestDataManager::loadRepairsPositions_data()
 {
+    // Positions as earlier versions left them, in the order of the table's rows.
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QStringList>("order");
+    QTest::addRow("in order") << QList<int>{0, 1, 2, 3} << QStringList{"a", "b", "c", "d"};
+    QTest::addRow("gaps") << QList<int>{5, 0, 2, 9} << QStringList{"b", "c", "a", "d"};
+    // Deleting a and b left c, d at 2, 3; e and f were added at the count, 2 and 3: the start after
+    // that showed c e d f (equal positions in the table's order), and that order is kept.
+    QTest::addRow("repeated after deletes and adds") << QList<int>{2, 3, 2, 3} << QStringList{"a", "c", "b", "d"};
+    QTest::addRow("all equal") << QList<int>{1, 1, 1, 1} << QStringList{"a", "b", "c", "d"};
+}
+
+// The lists come in stored order (the table's for equal positions) and are numbered 0..n-1, in memory
+// and in the file, so that the next start shows the same and every later write can rely on it.
+void TestDataManager::loadRepairsPositions()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QStringList, order);
     {
         DataManager store;
         std::unique_ptr<Category> late(store.addCategory(3, "late"));
         std::unique_ptr<Category> early(store.addCategory(1, "early"));
-        QVERIFY(late && early);
-        for (int position : {5, 0, 2}) {
-            std::unique_ptr<RunItem> item(newItem(early->id(), position, QString("p%1").arg(position)));
+        std::unique_ptr<Category> tied(store.addCategory(3, "tied"));
+        QVERIFY(late && early && tied);
+        const QStringList names{"a", "b", "c", "d"};
+        for (int i = 0; i < names.size(); ++i) {
+            std::unique_ptr<RunItem> item(newItem(early->id(), stored.at(i), names.at(i)));
             QVERIFY(store.addRunItem(item.get()));
         }
         // A row whose category is gone is not loaded.
         std::unique_ptr<RunItem> orphan(newItem(early->id() + 100, 1, "orphan"));
         QVERIFY(store.addRunItem(orphan.get()));
     }
-    DataManager store;
-    const Categories categories = load(store);
-    QCOMPARE(categories.size(), size_t(2));
-    QCOMPARE(categories.at(0)->name(), "early");
-    QCOMPARE(categories.at(0)->position(), 1);
-    QCOMPARE(categories.at(1)->position(), 3);
-    QCOMPARE(namesOf(categories.at(0).get()), (QStringList{"p0", "p2", "p5"}));
-    QCOMPARE(positionsOf(categories.at(0).get()), (QList<int>{0, 2, 5}));
-    QVERIFY(categories.at(1)->runItems().isEmpty());
+    for (int start = 0; start < 2; ++start) {
+        DataManager store;
+        g_statements.clear();
+        const Categories categories = load(store);
+        QCOMPARE(categories.size(), size_t(3));
+        QCOMPARE(categories.at(0)->name(), "early");
+        QCOMPARE(categories.at(1)->name(), "late");
+        QCOMPARE(categories.at(2)->name(), "tied");
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(categories.at(row)->position(), row);
+        QCOMPARE(namesOf(categories.at(0).get()), order);
+        QCOMPARE(positionsOf(categories.at(0).get()), (QList<int>{0, 1, 2, 3}));
+        QVERIFY(categories.at(1)->runItems().isEmpty());
+        QCOMPARE(fetch("SELECT name, position FROM RunItem WHERE name <> 'orphan' ORDER BY position"),
+                 (QList<QVariantList>{{order.at(0), 0}, {order.at(1), 1}, {order.at(2), 2}, {order.at(3), 3}}));
+        QCOMPARE(fetch("SELECT name FROM Category ORDER BY position"),
+                 (QList<QVariantList>{{"early"}, {"late"}, {"tied"}}));
+        // Repaired once, in one transaction; the next start finds nothing to do.
+        QCOMPARE(statementsStartingWith("BEGIN").size(), start == 0 ? 1 : 0);
+        QCOMPARE(statementsStartingWith("COMMIT").size(), start == 0 ? 1 : 0);
+    }
 }
 
-void TestDataManager::positionsAcrossDeleteAddAndMove()
+void TestDataManager::positionsStayUniqueAcrossDeleteAddAndMove()
 {
     {
         DataManager store;
@@ -571,32 +612,42 @@ void TestDataManager::positionsAcrossDeleteAddAndMove()
             QVERIFY(store.addRunItem(item));
             category->addRunItem(item);
         }
+        // A delete as the window makes it: the item leaves the list, the items behind it move up, and
+        // the row goes with their new positions in one transaction.
         RunItem *middle = category->runItemAt(1);
-        QVERIFY(store.deleteRunItem(middle));
         category->removeRunItem(middle);
+        g_statements.clear();
+        QVERIFY(store.beginChange());
+        QVERIFY(store.deleteRunItem(middle));
+        store.updateItemPositions(category.get());
+        QVERIFY(store.commitChange());
+        store.endChange();
         delete middle;
+        QCOMPARE(g_statements, (QStringList{"BEGIN EXCLUSIVE TRANSACTION", "DELETE FROM RunItem WHERE ri_id=:ri_id",
+                                            "UPDATE RunItem SET position=:position WHERE ri_id=:ri_id",
+                                            "UPDATE RunItem SET position=:position WHERE ri_id=:ri_id",
+                                            "COMMIT"}));
         QCOMPARE(fetch("SELECT name, position FROM RunItem ORDER BY ri_id"),
-                 (QList<QVariantList>{{"a", 0}, {"c", 2}}));
+                 (QList<QVariantList>{{"a", 0}, {"c", 1}}));
 
-        // A new item takes the item count as its position: two items share position 2 now.
+        // A new item takes the item count as its position, which no other item has.
         RunItem *added = newItem(category->id(), category->runItems().count(), "d");
         QVERIFY(store.addRunItem(added));
         category->addRunItem(added);
         QCOMPARE(fetch("SELECT name, position FROM RunItem ORDER BY ri_id"),
-                 (QList<QVariantList>{{"a", 0}, {"c", 2}, {"d", 2}}));
+                 (QList<QVariantList>{{"a", 0}, {"c", 1}, {"d", 2}}));
     }
     DataManager store;
+    g_statements.clear();
     const Categories categories = load(store);
     QCOMPARE(categories.size(), size_t(1));
     Category *category = categories.front().get();
-    QCOMPARE(positionsOf(category), (QList<int>{0, 2, 2}));
-    const QStringList loadedNames = namesOf(category);
-    QCOMPARE(loadedNames.first(), "a");
-    QCOMPARE(QSet<QString>(loadedNames.cbegin() + 1, loadedNames.cend()), (QSet<QString>{"c", "d"}));
+    QCOMPARE(namesOf(category), (QStringList{"a", "c", "d"}));
+    QCOMPARE(positionsOf(category), (QList<int>{0, 1, 2}));
+    QVERIFY(statementsStartingWith("UPDATE").isEmpty()); // nothing to repair
 
     // Moving the first of three to the end writes the new order, by key, in one transaction.
     connectSlots(category, &store);
-    const QStringList before = namesOf(category);
     g_statements.clear();
     category->moveRunItem(0, 2);
     QCOMPARE(g_statements,
@@ -604,12 +655,140 @@ void TestDataManager::positionsAcrossDeleteAddAndMove()
                           "UPDATE RunItem SET position=:position WHERE ri_id=:ri_id",
                           "UPDATE RunItem SET position=:position WHERE ri_id=:ri_id",
                           "UPDATE RunItem SET position=:position WHERE ri_id=:ri_id", "COMMIT"}));
-    const QStringList after{before.at(1), before.at(2), before.at(0)};
-    QCOMPARE(namesOf(category), after);
-    QList<QVariantList> expected;
-    for (int position = 0; position < 3; ++position)
-        expected << QVariantList{after.at(position), position};
-    QCOMPARE(fetch("SELECT name, position FROM RunItem ORDER BY position"), expected);
+    QCOMPARE(fetch("SELECT name, position FROM RunItem ORDER BY position"),
+             (QList<QVariantList>{{"c", 0}, {"d", 1}, {"a", 2}}));
+}
+
+void TestDataManager::changeRefusedHalfwayIsRolledBack_data()
+{
+    // The trigger refuses the change at its first, second or last write.
+    QTest::addColumn<QString>("refusing");
+    QTest::addColumn<int>("statementsRun"); // statements of the change that reached SQLite
+    QTest::addRow("delete refused") << "BEFORE DELETE ON RunItem" << 1;
+    QTest::addRow("position write refused") << "BEFORE UPDATE OF position ON RunItem" << 2;
+    QTest::addRow("category write refused") << "BEFORE UPDATE ON Category" << 4;
+}
+
+// A change whose write the catalogue refuses leaves the file as it was, skips its later writes (SQLite
+// may have rolled back already), reports the reason, and leaves the connection ready for the next one.
+void TestDataManager::changeRefusedHalfwayIsRolledBack()
+{
+    QFETCH(QString, refusing);
+    QFETCH(int, statementsRun);
+    DataManager store;
+    std::unique_ptr<Category> category(store.addCategory(0, "Tools"));
+    std::unique_ptr<Category> other(store.addCategory(1, "Other"));
+    QVERIFY(category && other);
+    for (const QString &name : QStringList{"a", "b", "c"}) {
+        RunItem *item = newItem(category->id(), category->runItems().count(), name);
+        QVERIFY(store.addRunItem(item));
+        category->addRunItem(item);
+    }
+    QVERIFY(execute(QString("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused here'); END").arg(refusing)));
+    const QList<QVariantList> before = fetch("SELECT ri_id, name, position FROM RunItem ORDER BY ri_id");
+    RunItem *first = category->runItemAt(0);
+    category->removeRunItem(first);
+    std::unique_ptr<RunItem> removed(first);
+
+    g_statements.clear();
+    {
+        MessageLog log;
+        QVERIFY(store.beginChange());
+        QCOMPARE(store.deleteRunItem(first), statementsRun > 1);
+        store.updateItemPositions(category.get());
+        QCOMPARE(store.updateCategoryPositions({category.get(), other.get()}), false);
+        QVERIFY(!store.commitChange());
+        store.endChange();
+    }
+    QVERIFY(store.lastWriteError().contains("refused here"));
+    QStringList run; // the trigger's own programs are traced too
+    for (const QString &statement : std::as_const(g_statements))
+        if (!statement.startsWith("--"))
+            run << statement;
+    QCOMPARE(run.first(), "BEGIN EXCLUSIVE TRANSACTION");
+    QCOMPARE(run.size(), 1 + statementsRun + 1);
+    QCOMPARE(run.last(), "ROLLBACK");
+    QCOMPARE(fetch("SELECT ri_id, name, position FROM RunItem ORDER BY ri_id"), before);
+
+    // The next change goes through.
+    QVERIFY(execute("DROP TRIGGER refuse"));
+    QVERIFY(store.beginChange());
+    QVERIFY(store.deleteRunItem(first));
+    store.updateItemPositions(category.get());
+    QVERIFY(store.updateCategoryPositions({category.get(), other.get()}));
+    QVERIFY(store.commitChange());
+    store.endChange();
+    QCOMPARE(fetch("SELECT name, position FROM RunItem ORDER BY position"),
+             (QList<QVariantList>{{"b", 0}, {"c", 1}}));
+}
+
+void TestDataManager::restoreCategoryStoresEverythingUnderNewKeys()
+{
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        // Bytes that encoding the picture again would not give back.
+        QImage image = drawIcon(6);
+        image.setText("Comment", "drawn elsewhere");
+        image.save(&buffer, "PNG");
+    }
+    int oldCategory = 0;
+    QList<int> oldItems;
+    {
+        DataManager store;
+        std::unique_ptr<Category> first(store.addCategory(0, "First"));
+        std::unique_ptr<Category> doomed(store.addCategory(1, "Doomed"));
+        QVERIFY(first && doomed);
+        for (int i = 0; i < 3; ++i) {
+            std::unique_ptr<RunItem> item(newItem(doomed->id(), i, QString("item %1").arg(i)));
+            item->setArguments(i == 1 ? QString() : QString("--n %1").arg(i));
+            item->setWorkingDirectory("/srv");
+            item->setIconPath(QString("/icons/%1.png:%1").arg(i));
+            QVERIFY(store.addRunItem(item.get()));
+        }
+        QVERIFY(execute(QString("UPDATE RunItem SET iconData = x'%1' WHERE name = 'item 1'").arg(QString::fromLatin1(png.toHex()))));
+        oldCategory = doomed->id();
+    }
+    const QString columns = "SELECT position, name, filePath, arguments, workingDirectory, iconPath, iconData, "
+                            "typeof(arguments) FROM RunItem ORDER BY position";
+    DataManager store;
+    const Categories categories = load(store);
+    Category *doomed = categories.at(1).get();
+    for (const RunItem *item : doomed->runItems())
+        oldItems << item->id();
+    // The icon was shown before the delete.
+    QVERIFY(!doomed->runItemAt(1)->icon().isNull());
+    const QList<QVariantList> before = fetch(columns);
+    QVERIFY(store.deleteCategory(doomed));
+    QCOMPARE(fetch("SELECT count(*) FROM RunItem"), (QList<QVariantList>{{0}}));
+
+    g_statements.clear();
+    QVERIFY(store.restoreCategory(doomed));
+    QCOMPARE(statementsStartingWith("BEGIN").size(), 1);
+    QCOMPARE(statementsStartingWith("COMMIT").size(), 1);
+    QVERIFY(doomed->id() > oldCategory);
+    QCOMPARE(fetch(QString("SELECT position, name FROM Category WHERE cat_id = %1").arg(doomed->id())),
+             (QList<QVariantList>{{1, "Doomed"}}));
+    QCOMPARE(fetch(columns), before);
+    QCOMPARE(fetch(QString("SELECT count(*) FROM RunItem WHERE cat_id = %1").arg(doomed->id())),
+             (QList<QVariantList>{{3}}));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(doomed->runItemAt(i)->categoryId(), doomed->id());
+        QVERIFY(doomed->runItemAt(i)->id() > oldItems.last());
+    }
+
+    // Refused, it stores nothing and leaves the records unsaved.
+    QVERIFY(store.deleteCategory(doomed));
+    QVERIFY(execute("PRAGMA query_only = ON"));
+    {
+        MessageLog log;
+        QVERIFY(!store.restoreCategory(doomed));
+    }
+    QVERIFY(execute("PRAGMA query_only = OFF"));
+    QCOMPARE(doomed->id(), 0);
+    QCOMPARE(doomed->runItemAt(0)->id(), 0);
+    QCOMPARE(fetch("SELECT count(*) FROM Category"), (QList<QVariantList>{{1}}));
 }
 
 void TestDataManager::updateItemPositionsStoresUnsavedItems()
@@ -786,7 +965,7 @@ void TestDataManager::undecodableIconsLeaveIconNull()
     const RunItem *item = categories.front()->runItemAt(0);
     QVERIFY(item->icon().isNull());
     QCOMPARE(item->name(), "broken");
-    QCOMPARE(item->position(), 3);
+    QCOMPARE(item->position(), 0);
     QCOMPARE(item->iconPath(), "/icons/broken.png");
 }
 

@@ -50,7 +50,7 @@ private slots:
     void insertClampsRenumbersAndSignalsOnce();
     void moveRenumbersAndSignalsOnce_data();
     void moveRenumbersAndSignalsOnce();
-    void removeLeavesGaps();
+    void removeClosesTheGap();
     void lookups();
     void destructorDeletesItems();
     void runRefusesMissingFiles();
@@ -191,7 +191,7 @@ void TestRecords::moveRenumbersAndSignalsOnce()
     QCOMPARE(spy.count(), 1);
 }
 
-void TestRecords::removeLeavesGaps()
+void TestRecords::removeClosesTheGap()
 {
     Category category;
     RunItem *first = makeItem(1, 0);
@@ -206,8 +206,11 @@ void TestRecords::removeLeavesGaps()
     QVERIFY(!category.removeRunItem(&stranger));
     QCOMPARE(category.runItems().count(), 3);
 
+    // The last item moves up a place, so that an item added at the position "count" is alone there;
+    // the removed one keeps the place it left. Nothing is announced: the remover writes the positions.
     QVERIFY(category.removeRunItem(middle));
-    QCOMPARE(positionsOf(category), (QList<int>{0, 2}));
+    QCOMPARE(positionsOf(category), (QList<int>{0, 1}));
+    QCOMPARE(middle->position(), 1);
     QCOMPARE(spy.count(), 0);
     // The removed item now belongs to the caller.
     delete middle;
@@ -292,6 +295,8 @@ void TestRecords::encodedIconDecodedOnFirstUse()
     QCOMPARE(item.icon().toImage().convertToFormat(QImage::Format_ARGB32), drawnAs);
     QCOMPARE(item.icon().deviceIndependentSize(), QSizeF(32, 32));
     QCOMPARE(item.icon().cacheKey(), item.icon().cacheKey()); // decoded once
+    // The bytes stay for a later write, which stores them as they came.
+    QCOMPARE(item.encodedIcon(), png);
 
     // Bytes that are no image give the null icon; an icon set later replaces undecoded bytes.
     item.setEncodedIcon("no image at all");
@@ -301,6 +306,7 @@ void TestRecords::encodedIconDecodedOnFirstUse()
     red.fill(Qt::red);
     item.setIcon(red);
     QCOMPARE(item.icon().size(), QSize(16, 16));
+    QVERIFY(item.encodedIcon().isNull());
     item.setEncodedIcon(png);
     item.updateIcon(); // empty location
     QVERIFY(item.icon().isNull());

@@ -187,49 +187,65 @@ void TestIconBoxTreeWidget::contextMenu_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("choice"); // index into the menu's actions
-    QTest::addRow("Rename on the first category") << 0 << 0;
-    QTest::addRow("Delete on the first category") << 0 << 1;
-    QTest::addRow("Rename on the empty category") << 2 << 0;
-    QTest::addRow("Delete on the second category") << 1 << 1;
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::addColumn<int>("movedTo"); // the row a move asks for
+    const QList<bool> first{true, true, false, true};
+    const QList<bool> middle{true, true, true, true};
+    const QList<bool> last{true, true, true, false};
+    QTest::addRow("Rename on the first category") << 0 << 0 << first << -1;
+    QTest::addRow("Delete on the first category") << 0 << 1 << first << -1;
+    QTest::addRow("Rename on the empty category") << 2 << 0 << last << -1;
+    QTest::addRow("Delete on the second category") << 1 << 1 << middle << -1;
+    QTest::addRow("Move up on the second category") << 1 << 2 << middle << 0;
+    QTest::addRow("Move down on the first category") << 0 << 3 << first << 1;
+    QTest::addRow("Move up on the last category") << 2 << 2 << last << 1;
 }
 
 void TestIconBoxTreeWidget::contextMenu()
 {
     QFETCH(int, row);
     QFETCH(int, choice);
+    QFETCH(QList<bool>, enabled);
+    QFETCH(int, movedTo);
     IconBoxTreeWidget tree;
     tree.resize(400, 600);
     CategoryTree fixture(&tree);
     QVERIFY(CategoryTree::show(&tree));
     QSignalSpy renames(&tree, &IconBoxTreeWidget::renameCategoryRequested);
     QSignalSpy deletions(&tree, &IconBoxTreeWidget::deleteCategoryRequested);
+    QSignalSpy moves(&tree, &IconBoxTreeWidget::moveCategoryRequested);
 
     QStringList shown;
+    QList<bool> shownEnabled;
     QList<QKeySequence> shortcuts;
     QObject *menuParent = nullptr;
     QPoint menuPosition;
     const int popups = popupsDuring([&] { requestContextMenu(tree.viewport(), fixture.onCategoryRow(row)); },
                                     [&](QMenu *menu) {
                                         shown = texts(menu->actions());
-                                        for (const QAction *action : menu->actions())
+                                        for (const QAction *action : menu->actions()) {
                                             shortcuts << action->shortcut();
+                                            shownEnabled << action->isEnabled();
+                                        }
                                         menuParent = menu->parent();
                                         menuPosition = menu->pos();
                                         menu->setActiveAction(menu->actions().at(choice));
                                         QTest::keyClick(menu, Qt::Key_Return);
                                     });
     QCOMPARE(popups, 1);
-    QCOMPARE(shown, QStringList({"Rename", "Delete"}));
-    QCOMPARE(shortcuts, QList<QKeySequence>({QKeySequence(), QKeySequence()}));
+    QCOMPARE(shown, QStringList({"Rename", "Delete", "Move up", "Move down"}));
+    QCOMPARE(shownEnabled, enabled);
+    QCOMPARE(shortcuts, QList<QKeySequence>(4, QKeySequence()));
     QCOMPARE(menuParent, &tree);
     // The menu opens where the click was, and lives only while it is open.
     QCOMPARE(menuPosition, tree.viewport()->mapToGlobal(fixture.onCategoryRow(row)));
     QVERIFY(tree.findChildren<QMenu *>().isEmpty());
 
-    QSignalSpy &chosen = choice == 0 ? renames : deletions;
-    QSignalSpy &other = choice == 0 ? deletions : renames;
+    QSignalSpy &chosen = choice == 0 ? renames : choice == 1 ? deletions : moves;
     QCOMPARE(chosen.count(), 1);
-    QCOMPARE(other.count(), 0);
+    QCOMPARE(renames.count() + deletions.count() + moves.count(), 1);
+    if (movedTo >= 0)
+        QCOMPARE(moves.at(0).at(1).toInt(), movedTo);
     const auto index = chosen.at(0).at(0).value<QModelIndex>();
     QCOMPARE(index, fixture.categoryIndex(row));
     QCOMPARE(index.data(Qt::UserRole).toInt(), 101 + row);
@@ -473,6 +489,8 @@ void TestIconBoxTreeWidget::dragAcceptance_data()
     QTest::addRow("empty URL list over a grid row") << Place::GridRow << "empty uri-list" << true;
     QTest::addRow("plain text over a grid row") << Place::GridRow << "text" << false;
     QTest::addRow("run item over a grid row") << Place::GridRow << "run item" << false;
+    // A category row moves only in a drag that the tree itself started.
+    QTest::addRow("category not dragged here") << Place::CategoryRow << "category" << false;
 }
 
 void TestIconBoxTreeWidget::dragAcceptance()
@@ -492,7 +510,10 @@ void TestIconBoxTreeWidget::dragAcceptance()
         mime.setData("text/uri-list", QByteArray());
     else if (format == "text")
         mime.setText("/usr/bin/env");
-    else
+    else if (format == "category") {
+        mime.setData("application/x-pexo-category", QByteArray());
+        mime.setData(RunItemMimePayload::originMimeType(), RunItemMimePayload::processOrigin());
+    } else
         mime.setData(RunItemMimePayload::mimeType(), RunItemMimePayload::encode({{101, 10100, 0}}));
 
     // Straight to the tree's viewport, for every row of the place.

@@ -44,6 +44,12 @@ void TestMainWindow::form_data()
     QTest::addRow("actionAdd_Applications") << "actionAdd_Applications"
                                             << "QAction"
                                             << "MainWindow" << QList<int>();
+    QTest::addRow("actionUndo") << "actionUndo"
+                                << "QAction"
+                                << "MainWindow" << QList<int>();
+    QTest::addRow("actionRedo") << "actionRedo"
+                                << "QAction"
+                                << "MainWindow" << QList<int>();
     QTest::addRow("centralWidget") << "centralWidget"
                                    << "QWidget"
                                    << "MainWindow" << QList<int>();
@@ -149,7 +155,7 @@ void TestMainWindow::toolBar()
 
     const QList<QAction *> actions = toolBar->actions();
     // The two actions of the first start keep their places; later ones follow them.
-    QCOMPARE(actions.size(), 7);
+    QCOMPARE(actions.size(), 10);
     QCOMPARE(actions.at(0), window.findChild<QAction *>("actionAdd_Category"));
     QVERIFY(actions.at(1)->isSeparator());
     QCOMPARE(actions.at(2), window.findChild<QAction *>("actionQuit"));
@@ -157,12 +163,25 @@ void TestMainWindow::toolBar()
     QCOMPARE(actions.at(4), window.findChild<QAction *>("actionAdd_Applications"));
     QVERIFY(actions.at(5)->isSeparator());
     QCOMPARE(actions.at(6), window.findChild<QAction *>("actionShow_Names"));
+    // Undo and redo come after them, set apart.
+    QVERIFY(actions.at(7)->isSeparator());
+    QCOMPARE(actions.at(8), window.undoAction());
+    QCOMPARE(actions.at(9), window.redoAction());
+    QCOMPARE(window.undoAction()->objectName(), "actionUndo");
+    QCOMPARE(window.redoAction()->objectName(), "actionRedo");
+    QCOMPARE(window.undoAction()->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+    QCOMPARE(window.redoAction()->shortcuts(),
+             (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    // Nothing to undo in a window of its own.
+    QVERIFY(!window.undoAction()->isEnabled());
+    QVERIFY(!window.redoAction()->isEnabled());
     // Icon-only buttons.
-    for (QAction *action : {actions.at(0), actions.at(2), actions.at(4)}) {
+    for (QAction *action : {actions.at(0), actions.at(2), actions.at(4), actions.at(8), actions.at(9)}) {
         auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
         QVERIFY(button);
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        QVERIFY(button->text().isEmpty());
+        // Undo and redo carry a text (what they undo), shown as their tip, not on the button.
+        QCOMPARE(button->text().isEmpty(), action != window.undoAction() && action != window.redoAction());
         QVERIFY(!button->icon().isNull());
     }
     // "Show names" is a toggle, off at first, that names itself when the pointer rests on it.

@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "app/SingleApplication.h"
+#include "app/undo/EditHistory.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
@@ -24,6 +25,8 @@
 #include <QAction>
 #include <QDir>
 #include <QInputDialog>
+#include <QMimeData>
+#include <QStatusBar>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QScopeGuard>
@@ -128,6 +131,42 @@ int totalChanges()
     return number("SELECT total_changes()");
 }
 
+// The catalogue as lines, categories and their items with what the user sees of them, numbered by
+// their places (the window) or by their stored positions (the file, a load of it).
+QStringList describe(const QList<Category *> &categories, bool byPlace)
+{
+    QStringList lines;
+    for (int row = 0; row < categories.size(); ++row) {
+        const Category *category = categories.at(row);
+        lines << QString("%1 %2").arg(byPlace ? row : category->position()).arg(category->name());
+        for (int index = 0; index < category->runItems().size(); ++index) {
+            const RunItem *item = category->runItems().at(index);
+            lines << QString("  %1 %2|%3|%4").arg(byPlace ? index : item->position()).arg(item->name(),
+                                                                                          item->filePath(), item->arguments());
+        }
+    }
+    return lines;
+}
+
+QStringList describeFile()
+{
+    QStringList lines;
+    QSqlQuery categories(QSqlDatabase::database());
+    categories.exec("SELECT cat_id, position, name FROM Category ORDER BY position, cat_id");
+    while (categories.next()) {
+        lines << QString("%1 %2").arg(categories.value(1).toInt()).arg(categories.value(2).toString());
+        QSqlQuery items(QSqlDatabase::database());
+        items.exec(QString("SELECT position, name, filePath, arguments FROM RunItem WHERE cat_id = %1 "
+                           "ORDER BY position, ri_id")
+                       .arg(categories.value(0).toInt()));
+        while (items.next())
+            lines << QString("  %1 %2|%3|%4").arg(items.value(0).toInt()).arg(items.value(1).toString(),
+                                                                               items.value(2).toString(),
+                                                                               items.value(3).toString());
+    }
+    return lines;
+}
+
 RunItem *newRunItem(const QString &name, const QString &filePath)
 {
     auto *item = new RunItem;
@@ -185,6 +224,8 @@ private slots:
     void deleteRunItemWithDeleteKey();
     void movesReachTheStore();
     void filterNarrowsEveryGrid();
+    void undoAndRedoEachKind_data();
+    void undoAndRedoEachKind();
     void deleteCategory();
     void trayActivation_data();
     void trayActivation();
@@ -636,6 +677,102 @@ void ApplicationTest::filterNarrowsEveryGrid()
     QCOMPARE(shown(target), 2);
 }
 
+void ApplicationTest::undoAndRedoEachKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"drop", "delete key", "move within", "move across", "edit", "add category",
+                             "rename category", "delete category", "move category"})
+        QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+}
+
+// Each kind of change the user makes in the window, undone with Ctrl+Z and redone with Ctrl+Shift+Z,
+// Ctrl+Y or the tool bar's action: after every step the window, the file and a load of the file agree.
+void ApplicationTest::undoAndRedoEachKind()
+{
+    QFETCH(QString, kind);
+    MainWindow *window = m_app->mainWindow;
+    window->showNormal();
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    Category *source = categoryNamed("Source");
+    Category *target = categoryNamed("Target");
+    QVERIFY(source && target && source->runItems().size() >= 2);
+    // Grids are made for the rows in view once the tree has laid them out.
+    QTRY_VERIFY(gridOf(source) && gridOf(target));
+    const auto consistent = [this](QStringList *shown) {
+        *shown = describe(model()->categories(), true);
+        const QStringList stored = describeFile();
+        const QList<Category *> loaded = m_app->dataManager->loadCategories();
+        const QStringList reloaded = describe(loaded, false);
+        qDeleteAll(loaded);
+        if (stored == *shown && reloaded == *shown)
+            return true;
+        qWarning().noquote() << "window:" << *shown << "\nfile:" << stored << "\nload:" << reloaded;
+        return false;
+    };
+    QStringList before;
+    QVERIFY(consistent(&before));
+    const int steps = m_app->edits->stack().index();
+    InputSeen seen;
+
+    if (kind == "drop") {
+        emit tree()->runItemDropped(newRunItem("five", "/usr/bin/five"), source->id());
+    } else if (kind == "delete key") {
+        RunItemListWidget *grid = gridOf(source);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QVERIFY(window->statusBar()->currentMessage().contains("Ctrl+Z"));
+    } else if (kind == "move within" || kind == "move across") {
+        auto *from = static_cast<QSortFilterProxyModel *>(gridOf(source)->model());
+        auto *to = static_cast<QSortFilterProxyModel *>(gridOf(kind == "move within" ? source : target)->model());
+        const std::unique_ptr<QMimeData> mime(from->mimeData({from->index(0, 0)}));
+        QVERIFY(to->dropMimeData(mime.get(), Qt::MoveAction, -1, -1, to->index(1, 0)));
+    } else if (kind == "edit") {
+        const auto answerer = std::make_unique<ModalAnswer>([](QDialog *dialog) {
+            if (auto *edit = qobject_cast<EditDialog *>(dialog)) {
+                edit->setName("edited");
+                edit->setArguments("--edited");
+            }
+            dialog->accept();
+        });
+        emit tree()->rightClickedRunItem(source->id(), 1);
+        QCOMPARE(answerer->count(), 1);
+    } else if (kind == "add category") {
+        const auto answerer = answerInput("Added", &seen);
+        emit m_app->mainWindow->addCategoryRequested();
+    } else if (kind == "rename category") {
+        const auto answerer = answerInput("Renamed", &seen);
+        emit tree()->renameCategoryRequested(model()->indexOfCategory(target->id()));
+    } else if (kind == "delete category") {
+        emit tree()->deleteCategoryRequested(model()->indexOfCategory(source->id()));
+    } else if (kind == "move category") {
+        emit tree()->moveCategoryRequested(model()->indexOfCategory(target->id()), 0);
+    }
+    QCOMPARE(m_app->edits->stack().index(), steps + 1);
+    QStringList after;
+    QVERIFY(consistent(&after));
+    QVERIFY(after != before);
+
+    QStringList shown;
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(consistent(&shown));
+    QCOMPARE(shown, before);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(consistent(&shown));
+    QCOMPARE(shown, after);
+    window->undoAction()->trigger();
+    QVERIFY(consistent(&shown));
+    QCOMPARE(shown, before);
+    QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(consistent(&shown));
+    QCOMPARE(shown, after);
+    // The row ends as the user left it: back as it was before the change.
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(consistent(&shown));
+    QCOMPARE(shown, before);
+    QCOMPARE(m_app->edits->stack().index(), steps);
+}
+
 void ApplicationTest::deleteCategory()
 {
     Category *category = makeCategory("Doomed");
@@ -651,7 +788,9 @@ void ApplicationTest::deleteCategory()
     // The tree's context menu: the model takes the row out and hands the category to the controller.
     emit tree()->deleteCategoryRequested(model()->indexOfCategory(id));
 
-    QVERIFY(guard.isNull());
+    // Out of the tree and the file; the undo history keeps it, to bring it back.
+    QVERIFY(!guard.isNull());
+    QVERIFY(!model()->categories().contains(category));
     QCOMPARE(model()->rowCount(), rowsBefore - 1);
     QVERIFY(!model()->categoryById(id));
     QCOMPARE(number(QString("SELECT count(*) FROM Category WHERE cat_id = %1").arg(id)), 0);
