@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/InstanceCommands.h"
+#include "app/InstanceStart.h"
 #include "app/SingleApplication.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
@@ -32,17 +34,24 @@ const QString settingsFileName()
 
 Application::Application(QObject *parent) : QObject(parent) {}
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // The catalogue closes before the single-instance names go: a start waiting for them must find it free.
+    delete dataManager;
+    dataManager = nullptr;
+}
 
 int Application::run(int argc, char **argv)
 {
-    m_argc = argc;
-    SingleApplication app(m_argc, argv);
+    // Settled before any application object exists: a start that hands over to a running Pexo, or
+    // only prints, ends here.
+    const std::unique_ptr<InstanceStart> start = InstanceStart::begin(argc, argv);
+    if (start->outcome() != InstanceStart::Outcome::RunInstance)
+        return start->exitCode();
+    m_instanceClaim = start->takeClaim();
 
-    if (app.isRunning()) {
-        app.sendMessage(QStringLiteral("show"), 5000);
-        return 0;
-    }
+    m_argc = argc;
+    SingleApplication app(m_argc, argv, m_instanceClaim->socketPaths());
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         QMessageBox::critical(nullptr, QObject::tr("Systray"),
@@ -57,9 +66,18 @@ int Application::run(int argc, char **argv)
     categoryModel = new CategoryItemModel(this);
     mainWindow = new MainWindow;
     mainWindow->treeWidget()->setModel(categoryModel);
-    app.setActivationWindow(mainWindow, true);
+    // What a message does is the command's business (a toggle hides, a quit quits).
+    app.setActivationWindow(mainWindow, false);
+    m_instanceCommands = new InstanceCommands(
+        &app,
+        {[this]() { bringWindowToFront(); },
+         [this]() { return mainWindow->isVisible() && !mainWindow->isMinimized() && mainWindow->isActiveWindow(); },
+         [this]() { mainWindow->close(); }, [this]() { quit(); }},
+        this);
 
     QTimer::singleShot(0, this, &Application::init);
+    if (const std::optional<InstanceCommand> command = start->pendingCommand())
+        QTimer::singleShot(0, m_instanceCommands, [this, command]() { m_instanceCommands->carryOutOwn(*command); });
     return app.exec();
 }
 
@@ -281,6 +299,9 @@ void Application::bringWindowToFront()
 
 void Application::quit()
 {
+    // Later starts wait for this process to end instead of handing over to it.
+    if (auto *application = qobject_cast<SingleApplication *>(QCoreApplication::instance()))
+        application->closeChannels();
     saveSettings();
     dataManager->vacuum();
     mainWindow->close();
