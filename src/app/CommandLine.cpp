@@ -97,8 +97,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     CommandLine result;
     if (parser.isSet(help)) {
         result.action = Action::Help;
-        result.text = parser.helpText();
-        result.text.replace(QStringLiteral("<executable_name>"), program);
+        // Qt names the program by the application object's arguments, which do not exist yet.
+        const QString text = parser.helpText();
+        result.text = QStringLiteral("Usage: %1 [options]").arg(program) + text.mid(text.indexOf(QLatin1Char('\n')));
         return result;
     }
     if (parser.isSet(version)) {

@@ -105,3 +105,17 @@ bool LocalSocketConnection::receive(QByteArray *received, const Complete &comple
     }
     return true;
 }
+
+bool LocalSocketConnection::hasHungUp(QDeadlineTimer deadline)
+{
+    if (m_fd < 0)
+        return true;
+    for (;;) {
+        char byte = 0;
+        const ssize_t count = ::recv(m_fd, &byte, 1, MSG_PEEK);
+        if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
+            return true;
+        if (count > 0 || (errno == EAGAIN && !waitFor(m_fd, POLLIN, deadline)))
+            return false;
+    }
+}

@@ -31,6 +31,10 @@ public:
     // beyond `maxBytes`, or the deadline passed first.
     bool receive(QByteArray *received, const Complete &complete, qsizetype maxBytes, QDeadlineTimer deadline);
 
+    // Whether the peer has closed the connection, waiting for that until the deadline; bytes that
+    // are still to be read count as open.
+    bool hasHungUp(QDeadlineTimer deadline);
+
     void close();
 
 private:

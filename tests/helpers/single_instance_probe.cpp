@@ -29,6 +29,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -52,13 +53,21 @@ QString stateName(Qt::WindowStates state)
     return "normal";
 }
 
-// Lets the process open only `more` files beyond those it has open now.
+// Lets the process open only `more` files beyond those it has open now. The limit bounds the numbers
+// of descriptors: it is set just above the `more` lowest free ones.
 void limitFiles(int more)
 {
-    const int open = int(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+    int highest = -1;
+    std::vector<int> free;
+    for (int i = 0; i < more; ++i)
+        free.push_back(::dup(STDIN_FILENO));
+    for (const int fd : free) {
+        highest = std::max(highest, fd);
+        ::close(fd);
+    }
     rlimit limit = {};
     ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = rlim_t(open + more);
+    limit.rlim_cur = rlim_t(highest + 1);
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
