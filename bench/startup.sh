@@ -90,8 +90,7 @@ run_case() {
     IFS='|' read -r label title folder command <<<"$1"
     local -a argv
     read -r -a argv <<<"$command"
-    local pattern work runtime
-    pattern="^$(xs_regex_quote "$title")\$"
+    local work runtime
     work=$(mktemp -d "$scratch/work.XXXXXX")
     runtime=$(mktemp -d "$scratch/runtime.XXXXXX")
     [[ -z $folder ]] || cp -a "$folder/." "$work/"
@@ -102,7 +101,7 @@ run_case() {
     (cd "$work" && XDG_RUNTIME_DIR=$runtime exec "${argv[@]}") </dev/null >"$work.log" 2>&1 &
     pid=$!
     while :; do
-        if [[ -n $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null) ]]; then
+        if xs_window_visible "$title"; then
             now=${EPOCHREALTIME/[.,]/}
             found=1
             break
@@ -120,7 +119,7 @@ run_case() {
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     # The next run must not find this run's window.
-    xs_wait_until 5 eval '[[ -z $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null) ]]' || true
+    xs_wait_until 5 eval '! xs_window_visible "$title"' || true
     if ((!found)); then
         echo "startup.sh: '$label': no window '$title' (log: $(tail -n 3 "$work.log" | tr '\n' ' '))" >&2
     fi
