@@ -16,8 +16,19 @@
 #include <thread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSingleInstance)
+// Moments of a start on the wall clock, for the summon benchmark (QT_LOGGING_RULES="pexo.app.start.debug=true").
+Q_LOGGING_CATEGORY(lcStart, "pexo.app.start", QtInfoMsg)
 
 namespace {
+
+void logMoment(const char *moment)
+{
+    if (!lcStart().isDebugEnabled())
+        return;
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    qCDebug(lcStart, "%s %lld", moment, static_cast<long long>(now.count()));
+}
 
 InstanceCommand::Kind commandKind(CommandLine::Action action)
 {
@@ -91,6 +102,7 @@ QString InstanceStart::catalogueFolder() const
 
 std::unique_ptr<InstanceStart> InstanceStart::begin(int argc, char **argv)
 {
+    logMoment("begin");
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -239,12 +251,16 @@ InstanceStart::Step InstanceStart::deliver(const QString &socketPath, const QStr
     // Any failure before the acknowledgement is tried again: the instance may be ending, and then
     // its names become free for this start.
     LocalSocketConnection connection;
-    if (!connection.connectTo(socketPath) || !connection.send(*frame, m_deadline))
+    if (!connection.connectTo(socketPath))
+        return Step::Retry;
+    logMoment("connected");
+    if (!connection.send(*frame, m_deadline))
         return Step::Retry;
     QByteArray ack;
     const auto oneByte = [](QByteArrayView received) { return !received.isEmpty(); };
     if (!connection.receive(&ack, oneByte, 1, m_deadline) || ack.at(0) != InstanceMessageFrame::ack)
         return Step::Retry;
+    logMoment("acknowledged");
 
     if (m_command.expectsReply()) {
         QByteArray bytes;
