@@ -4,13 +4,13 @@
 #include "app/InstanceMessageFrame.h"
 #include "shell/LocalSocketConnection.h"
 #include "shell/LocalSocketListener.h"
+#include "shell/LocalSocketPeer.h"
 #include "shell/OwnerLock.h"
 #include "shell/currentExecutable.h"
 #include "shell/currentUser.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTimer>
@@ -36,13 +36,12 @@ class InstanceMessageReader : public QObject
 {
 public:
     // The reader lives under the listener, so that closing the listener ends every open connection.
-    InstanceMessageReader(QLocalSocket *socket, LocalSocketListener *listener, SingleApplication *application)
-        : QObject(listener), m_socket(socket), m_application(application)
+    InstanceMessageReader(LocalSocketPeer *peer, LocalSocketListener *listener, SingleApplication *application)
+        : QObject(listener), m_peer(peer), m_application(application)
     {
-        socket->setParent(this);
-        connect(socket, &QLocalSocket::readyRead, this, &InstanceMessageReader::readAvailable);
-        connect(socket, &QLocalSocket::disconnected, this, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::errorOccurred, this, &QObject::deleteLater);
+        peer->setParent(this);
+        connect(peer, &LocalSocketPeer::readyRead, this, &InstanceMessageReader::readAvailable);
+        connect(peer, &LocalSocketPeer::disconnected, this, &QObject::deleteLater);
 
         m_timeout.setSingleShot(true);
         connect(&m_timeout, &QTimer::timeout, this, &InstanceMessageReader::drop);
@@ -57,9 +56,9 @@ private:
         if (m_done)
             return;
         // Never more than one frame is kept, whatever the peer sends.
-        const qint64 wanted = InstanceMessageFrame::headerSize +
-                              qint64(InstanceMessageFrame::maxMessageBytes) - m_buffer.size();
-        m_buffer += m_socket->read(wanted);
+        const qsizetype wanted = InstanceMessageFrame::headerSize +
+                                 qsizetype(InstanceMessageFrame::maxMessageBytes) - m_buffer.size();
+        m_buffer += m_peer->read(wanted);
 
         const InstanceMessageFrame::Decoded frame = InstanceMessageFrame::decode(m_buffer);
         switch (frame.status) {
@@ -80,30 +79,27 @@ private:
         // The timeout keeps running: a peer that never lets the connection close is still dropped.
         m_done = true;
         // The acknowledgement leaves before any receiver of the message runs, however long that takes.
-        m_socket->write(&InstanceMessageFrame::ack, 1);
-        m_socket->flush();
+        m_peer->write(QByteArrayView(&InstanceMessageFrame::ack, 1));
         // A receiver may close the channels, which ends this reader (later, not under our feet).
         const QPointer<InstanceMessageReader> self(this);
         const QString answer = m_application->receive(frame.message);
-        if (!self || m_socket->state() != QLocalSocket::ConnectedState)
+        if (!self || !m_peer->isOpen())
             return;
         if (!answer.isNull()) {
-            if (const std::optional<QByteArray> reply = InstanceMessageFrame::encode(answer)) {
-                m_socket->write(*reply);
-                m_socket->flush();
-            }
+            if (const std::optional<QByteArray> reply = InstanceMessageFrame::encode(answer))
+                m_peer->write(*reply);
         }
-        m_socket->disconnectFromServer();
+        m_peer->closeWhenWritten();
     }
 
     void drop()
     {
         m_done = true;
-        m_socket->abort();
+        m_peer->abort();
         deleteLater();
     }
 
-    QLocalSocket *m_socket;
+    LocalSocketPeer *m_peer;
     SingleApplication *m_application;
     QByteArray m_buffer;
     QTimer m_timeout;
@@ -168,7 +164,7 @@ void SingleApplication::listen(const QStringList &socketPaths)
             continue;
         }
         connect(listener, &LocalSocketListener::connectionAccepted, listener,
-                [this, listener](QLocalSocket *socket) { new InstanceMessageReader(socket, listener, this); });
+                [this, listener](LocalSocketPeer *peer) { new InstanceMessageReader(peer, listener, this); });
         m_listeners.append(listener);
     }
 }

@@ -1,7 +1,8 @@
 #include "shell/LocalSocketListener.h"
 
+#include "shell/LocalSocketPeer.h"
+
 #include <QFile>
-#include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
@@ -118,10 +119,10 @@ void LocalSocketListener::close()
         ::close(m_spare);
         m_spare = -1;
     }
-    const QList<QPointer<QLocalSocket>> connections = std::exchange(m_connections, {});
-    for (const QPointer<QLocalSocket> &socket : connections) {
-        if (socket)
-            socket->abort();
+    const QList<QPointer<LocalSocketPeer>> connections = std::exchange(m_connections, {});
+    for (const QPointer<LocalSocketPeer> &peer : connections) {
+        if (peer)
+            peer->abort();
     }
 }
 
@@ -165,20 +166,15 @@ void LocalSocketListener::acceptPending()
 
 void LocalSocketListener::accept(int fd)
 {
-    auto *socket = new QLocalSocket(this);
-    if (!socket->setSocketDescriptor(qintptr(fd), QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
-        ::close(fd);
-        delete socket;
-        return;
-    }
-    m_connections.removeAll(QPointer<QLocalSocket>());
+    m_connections.removeAll(QPointer<LocalSocketPeer>());
     while (m_connections.size() >= m_maxConnections) {
-        const QPointer<QLocalSocket> oldest = m_connections.takeFirst();
+        const QPointer<LocalSocketPeer> oldest = m_connections.takeFirst();
         if (oldest)
             oldest->abort();
     }
-    m_connections.append(socket);
-    emit connectionAccepted(socket);
+    auto *peer = new LocalSocketPeer(fd, this);
+    m_connections.append(peer);
+    emit connectionAccepted(peer);
 }
 
 bool LocalSocketListener::dropOnePending()

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
-class QLocalSocket;
+class LocalSocketPeer;
 class QSocketNotifier;
 
 // Listens on a Unix socket file for connections of the same user. Unlike QLocalServer, which closes
@@ -37,7 +37,7 @@ public:
 
 signals:
     // A new connection, owned by the listener until a receiver takes it (setParent).
-    void connectionAccepted(QLocalSocket *socket);
+    void connectionAccepted(LocalSocketPeer *peer);
 
 private:
     void acceptPending();
@@ -53,7 +53,7 @@ private:
     int m_spare = -1; // a descriptor kept in reserve, given up to accept and drop one connection
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_resume;
-    QList<QPointer<QLocalSocket>> m_connections;
+    QList<QPointer<LocalSocketPeer>> m_connections;
     int m_maxConnections = 32;
     int m_dropped = 0;
     bool m_starved = false;

@@ -5,8 +5,8 @@
 // start under test runs in this process.
 
 #include "app/InstanceStart.h"
+#include "shell/LocalSocketListener.h"
 
-#include <QLocalServer>
 #include <QtTest>
 #include <memory>
 #include <unistd.h>
@@ -468,9 +468,9 @@ void TestInstanceStart::ownerThatNeverAnswers()
     LockHolder hung(names.program.lockPath, "60");
     QVERIFY(hung.waitUntilHeld());
     // A socket whose queue takes the connection while nobody reads it (this thread waits in the start).
-    QLocalServer server;
+    LocalSocketListener listener;
     if (listening)
-        QVERIFY(server.listen(names.program.socketPath));
+        QVERIFY(listener.listen(names.program.socketPath));
 
     const std::unique_ptr<InstanceStart> decided = start({"--show"}, m_probe, m_folder->path(), quickTiming(300));
     QCOMPARE(decided->outcome(), InstanceStart::Outcome::NoAnswer);

@@ -1,6 +1,5 @@
 #include "shell/LocalSocketConnection.h"
 
-#include <QLocalSocket>
 #include <QtTest>
 #include <memory>
 #include <pwd.h>
@@ -239,13 +238,10 @@ void TestSingleApplication::hostilePeer()
     QCOMPARE(QFileInfo(QDir(m_runtime->path()).filePath(sockets.first())).permissions() & othersAndGroup,
              QFile::Permissions());
 
-    QLocalSocket peer;
-    peer.connectToServer(QDir(m_runtime->path()).filePath(sockets.first()));
-    QVERIFY(peer.waitForConnected(kWaitMs));
-    if (!payload.isEmpty()) {
-        peer.write(payload);
-        QVERIFY(peer.waitForBytesWritten(kWaitMs));
-    }
+    LocalSocketConnection peer;
+    QVERIFY(peer.connectTo(QDir(m_runtime->path()).filePath(sockets.first())));
+    if (!payload.isEmpty())
+        QVERIFY(peer.send(payload, QDeadlineTimer(kWaitMs)));
 
     // A real second start gets through while the peer still holds its connection.
     Probe second(m_probe, {"--send", "show"}, environment());
@@ -255,9 +251,10 @@ void TestSingleApplication::hostilePeer()
 
     // The peer is dropped without an acknowledgement: at once for a bad frame, after the per-connection
     // timeout for one that never completes.
-    if (peer.state() != QLocalSocket::UnconnectedState)
-        QVERIFY(peer.waitForDisconnected(kWaitMs));
-    QCOMPARE(peer.readAll(), QByteArray());
+    QByteArray received;
+    QVERIFY(!peer.receive(&received, [](QByteArrayView r) { return !r.isEmpty(); }, 1, QDeadlineTimer(kWaitMs)));
+    QCOMPARE(received, QByteArray());
+    QVERIFY(peer.hasHungUp(QDeadlineTimer(0)));
 
     QCOMPARE(owner->process.state(), QProcess::Running);
     QVERIFY2(owner->finish(), qPrintable(owner->diagnostics()));

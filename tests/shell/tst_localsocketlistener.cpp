@@ -1,7 +1,7 @@
 #include "shell/LocalSocketConnection.h"
 #include "shell/LocalSocketListener.h"
+#include "shell/LocalSocketPeer.h"
 
-#include <QLocalSocket>
 #include <QtTest>
 #include <memory>
 #include <sys/resource.h>
@@ -81,10 +81,10 @@ void TestLocalSocketListener::echo()
     LocalSocketListener listener;
     QVERIFY2(listener.listen(socketPath()), qPrintable(listener.errorString()));
     QVERIFY(listener.isListening());
-    connect(&listener, &LocalSocketListener::connectionAccepted, this, [](QLocalSocket *socket) {
-        connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-            socket->write(socket->readAll().toUpper());
-            socket->disconnectFromServer();
+    connect(&listener, &LocalSocketListener::connectionAccepted, this, [](LocalSocketPeer *peer) {
+        connect(peer, &LocalSocketPeer::readyRead, peer, [peer] {
+            peer->write(peer->read(100).toUpper());
+            peer->closeWhenWritten();
         });
     });
 
@@ -94,6 +94,7 @@ void TestLocalSocketListener::echo()
     QByteArray answer;
     QTRY_VERIFY(connection.receive(&answer, [](QByteArrayView r) { return r.size() == 5; }, 5, QDeadlineTimer(0)));
     QCOMPARE(answer, QByteArray("HELLO"));
+    QVERIFY(connection.hasHungUp(QDeadlineTimer(5000)));
 }
 
 void TestLocalSocketListener::onlyTheOwnerMayConnect()
@@ -111,8 +112,8 @@ void TestLocalSocketListener::closeRemovesTheSocketAndEndsConnections()
 {
     LocalSocketListener listener;
     QVERIFY(listener.listen(socketPath()));
-    QList<QLocalSocket *> accepted;
-    connect(&listener, &LocalSocketListener::connectionAccepted, this, [&](QLocalSocket *s) { accepted << s; });
+    QList<LocalSocketPeer *> accepted;
+    connect(&listener, &LocalSocketListener::connectionAccepted, this, [&](LocalSocketPeer *p) { accepted << p; });
     LocalSocketConnection connection;
     QVERIFY(connection.connectTo(socketPath()));
     QTRY_COMPARE(accepted.size(), 1);
@@ -190,8 +191,8 @@ void TestLocalSocketListener::survivesRunningOutOfDescriptors()
 {
     LocalSocketListener listener;
     QVERIFY(listener.listen(socketPath()));
-    std::vector<QLocalSocket *> accepted;
-    connect(&listener, &LocalSocketListener::connectionAccepted, this, [&](QLocalSocket *s) { accepted.push_back(s); });
+    std::vector<LocalSocketPeer *> accepted;
+    connect(&listener, &LocalSocketListener::connectionAccepted, this, [&](LocalSocketPeer *p) { accepted.push_back(p); });
 
     // Twelve peers wait in the queue; the listener can take only three of them.
     std::vector<std::unique_ptr<LocalSocketConnection>> peers;
@@ -216,7 +217,7 @@ void TestLocalSocketListener::survivesRunningOutOfDescriptors()
     LocalSocketConnection next;
     QVERIFY(next.connectTo(socketPath()));
     QTRY_COMPARE(accepted.size(), size_t(4));
-    QVERIFY(accepted.back()->write("x") == 1 && accepted.back()->flush());
+    QVERIFY(accepted.back()->write("x"));
     QByteArray received;
     QVERIFY(next.receive(&received, anyByte, 1, QDeadlineTimer(5000)));
     QCOMPARE(received, QByteArray("x"));
