@@ -11,8 +11,10 @@
 # runs: loading and linking the libraries), connect (reading the command line, finding the running
 # instance's name and connecting to it), message (sending the command until the acknowledgement) and
 # window shown (the acknowledgement until the window is mapped, seen from outside by polling xdotool
-# every few milliseconds, as for the bare program). `pexo --version` is timed as well: the whole life
-# of a process that only prints.
+# every few milliseconds, as for the bare program). The running instance logs its moments too: when it
+# has read the command and when it has asked for its window to be shown (the rest is the window
+# manager, the X server and the poll). `pexo --version` is timed as well: the whole life of a process
+# that only prints.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -75,13 +77,14 @@ hide_pexo() {
 }
 
 # The running instance, with its window hidden.
-(cd "$scratch/work" && exec "$pexo") </dev/null >"$scratch/instance.log" 2>&1 &
+(cd "$scratch/work" && QT_LOGGING_RULES='pexo.app.start.debug=true' exec "$pexo") </dev/null >"$scratch/instance.log" 2>&1 &
 instance_pid=$!
 wait_mapped Pexo >/dev/null || { echo "summon.sh: Pexo showed no window" >&2; exit 1; }
 sleep 0.5
 hide_pexo || { echo "summon.sh: could not hide Pexo's window" >&2; exit 1; }
 
 bare_ms=() summon_ms=() exit_ms=() version_ms=() begin_ms=() connect_ms=() message_ms=() shown_ms=()
+react_ms=() show_ms=() map_ms=()
 # ms FROM TO: microseconds to milliseconds with one decimal, as a whole number of tenths.
 tenths() {
     echo $((($2 - $1) / 100))
@@ -109,7 +112,10 @@ for ((i = 0; i <= runs; i++)); do # run 0 is a warm-up and is not counted
     begin=$(sed -n 's/^pexo.app.start: begin //p' "$scratch/summon.log")
     connected=$(sed -n 's/^pexo.app.start: connected //p' "$scratch/summon.log")
     acknowledged=$(sed -n 's/^pexo.app.start: acknowledged //p' "$scratch/summon.log")
-    [[ -n $begin && -n $connected && -n $acknowledged ]] ||
+    # The instance's own moments: the command received, the window asked to show.
+    received=$(sed -n 's/^pexo.app.start: received //p' "$scratch/instance.log" | tail -n 1)
+    shown=$(sed -n 's/^pexo.app.start: shown //p' "$scratch/instance.log" | tail -n 1)
+    [[ -n $begin && -n $connected && -n $acknowledged && -n $received && -n $shown ]] ||
         { echo "summon.sh: no start moments logged: $(cat "$scratch/summon.log")" >&2; exit 1; }
     if ((i > 0)); then
         summon_ms+=("$(tenths "$start" "$mapped")")
@@ -118,6 +124,9 @@ for ((i = 0; i <= runs; i++)); do # run 0 is a warm-up and is not counted
         connect_ms+=("$(tenths "$begin" "$connected")")
         message_ms+=("$(tenths "$connected" "$acknowledged")")
         shown_ms+=("$(tenths "$acknowledged" "$mapped")")
+        react_ms+=("$(tenths "$connected" "$received")")
+        show_ms+=("$(tenths "$received" "$shown")")
+        map_ms+=("$(tenths "$shown" "$mapped")")
     fi
     hide_pexo || { echo "summon.sh: could not hide Pexo's window" >&2; exit 1; }
 
@@ -150,5 +159,8 @@ row "  process start (exec to program code)" "${begin_ms[@]}"
 row "  connect (command line, name, connect)" "${connect_ms[@]}"
 row "  message until acknowledged" "${message_ms[@]}"
 row "  acknowledged until window mapped" "${shown_ms[@]}"
+row "  instance: connected until command read" "${react_ms[@]}"
+row "  instance: showing the window" "${show_ms[@]}"
+row "  window asked to show until mapped" "${map_ms[@]}"
 row "pexo --show: start to its exit" "${exit_ms[@]}"
 row "pexo --version: start to exit" "${version_ms[@]}"

@@ -1,5 +1,6 @@
 #include "app/InstanceCommands.h"
 
+#include "app/InstanceStart.h"
 #include "app/SingleApplication.h"
 #include "shell/ActivationToken.h"
 
@@ -51,8 +52,10 @@ InstanceReply InstanceCommands::carryOut(const InstanceCommand &command)
     case InstanceCommand::Kind::Show: {
         // The sender's token lets the window take the focus where the compositor asks for one.
         const ActivationToken::Scope token(command.activationToken);
+        logStartMoment("received");
         if (m_window.bringToFront)
             m_window.bringToFront();
+        logStartMoment("shown");
         return {true, QString()};
     }
     case InstanceCommand::Kind::Quit:

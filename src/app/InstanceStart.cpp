@@ -19,9 +19,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSingleInstance)
 // Moments of a start on the wall clock, for the summon benchmark (QT_LOGGING_RULES="pexo.app.start.debug=true").
 Q_LOGGING_CATEGORY(lcStart, "pexo.app.start", QtInfoMsg)
 
-namespace {
-
-void logMoment(const char *moment)
+void logStartMoment(const char *moment)
 {
     if (!lcStart().isDebugEnabled())
         return;
@@ -29,6 +27,8 @@ void logMoment(const char *moment)
         std::chrono::system_clock::now().time_since_epoch());
     qCDebug(lcStart, "%s %lld", moment, static_cast<long long>(now.count()));
 }
+
+namespace {
 
 InstanceCommand::Kind commandKind(CommandLine::Action action)
 {
@@ -102,7 +102,7 @@ QString InstanceStart::catalogueFolder() const
 
 std::unique_ptr<InstanceStart> InstanceStart::begin(int argc, char **argv)
 {
-    logMoment("begin");
+    logStartMoment("begin");
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -253,14 +253,14 @@ InstanceStart::Step InstanceStart::deliver(const QString &socketPath, const QStr
     LocalSocketConnection connection;
     if (!connection.connectTo(socketPath))
         return Step::Retry;
-    logMoment("connected");
+    logStartMoment("connected");
     if (!connection.send(*frame, m_deadline))
         return Step::Retry;
     QByteArray ack;
     const auto oneByte = [](QByteArrayView received) { return !received.isEmpty(); };
     if (!connection.receive(&ack, oneByte, 1, m_deadline) || ack.at(0) != InstanceMessageFrame::ack)
         return Step::Retry;
-    logMoment("acknowledged");
+    logStartMoment("acknowledged");
 
     if (m_command.expectsReply()) {
         QByteArray bytes;

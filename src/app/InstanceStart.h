@@ -11,6 +11,10 @@
 
 class OwnerLock;
 
+// Writes the moment on the wall clock (microseconds) when the logging category pexo.app.start is
+// enabled for debug messages; the summon benchmark reads them.
+void logStartMoment(const char *moment);
+
 // The names this process owns once it runs as the instance: the lock of its program file and the
 // lock of its catalogue folder, with the sockets to listen on. The catalogue's name is given up
 // first, so that a start waiting for both never finds the program free and the catalogue taken.
