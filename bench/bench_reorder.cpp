@@ -53,15 +53,15 @@ double settle(const CategoryItemModel &model)
     timer.start();
     drainEvents();
     for (int row = 0; row < model.rowCount(); ++row) {
-        auto *grid = static_cast<RunItemListWidget *>(model.widgetAt(row));
-        if (grid->model()->rowCount() > 0)
+        auto *grid = model.existingGridAt(row);
+        if (grid && grid->model()->rowCount() > 0)
             grid->visualRect(grid->model()->index(0, 0));
     }
     return timer.nsecsElapsed() / 1e6;
 }
 
 // The grid of a category row and the proxy it shows.
-QSortFilterProxyModel *gridModel(const CategoryItemModel &model, int row)
+QSortFilterProxyModel *gridModel(CategoryItemModel &model, int row)
 {
     auto *grid = static_cast<RunItemListWidget *>(model.widgetAt(row));
     return static_cast<QSortFilterProxyModel *>(grid->model());
@@ -69,7 +69,7 @@ QSortFilterProxyModel *gridModel(const CategoryItemModel &model, int row)
 
 // One drop of the item at row `from` of category row `source` onto the item at row `onto` of category
 // row `target`, as the target grid hands it to its proxy; returns the time of the whole drop in ms.
-double drop(const CategoryItemModel &model, int source, int from, int target, int onto)
+double drop(CategoryItemModel &model, int source, int from, int target, int onto)
 {
     QSortFilterProxyModel *sourceProxy = gridModel(model, source);
     QSortFilterProxyModel *targetProxy = gridModel(model, target);

@@ -25,13 +25,14 @@ echo "system: $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r)"
 echo "qt: $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null), sqlite: $(dpkg-query -W -f='${Version}' libsqlite3-0 2>/dev/null)"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-section "catalogues"
-"$bin/generate_catalogue" "$work/items-1000" 10 100
-"$bin/generate_catalogue" "$work/items-10000" 100 100
+section "catalogues (every category open)"
+"$bin/generate_catalogue" "$work/items-1000" 10 100 --open
+"$bin/generate_catalogue" "$work/items-10000" 100 100 --open
+"$bin/generate_catalogue" "$work/items-50000" 500 100 --open
 
 section "start-up and memory (process start to main window mapped; peak RSS)"
 "$root/bench/startup.sh" -n "$runs" --pexo "$build/src/pexo" --catalogue "$work/items-1000" \
-    --catalogue "$work/items-10000"
+    --catalogue "$work/items-10000" --catalogue "$work/items-50000"
 
 section "summon (pexo --show to the running instance's window mapped, against a bare window's cold start)"
 "$root/bench/summon.sh" -n "$runs" --pexo "$build/src/pexo" --bare "$bin/bare_window"
@@ -42,8 +43,14 @@ section "single-instance decision (what it adds to a start)"
 section "catalogue load (10,000 items in 100 categories)"
 "$bin/bench_load" "$work/items-10000"
 
-section "filter keystroke (10,000 items in 100 grids)"
+section "start-up backup (10,000 items in 100 categories)"
+"$bin/bench_backup" "$work/items-10000"
+
+section "filter keystroke (10,000 items in 100 categories, 50,000 in 500)"
 "$bin/bench_filter"
+
+section "scrolling 50,000 items in 500 open categories from top to bottom"
+"$bin/bench_scroll"
 
 section "drop of 500 files onto a grid"
 "$bin/bench_filedrop"

@@ -23,7 +23,9 @@
 # Every run gets a fresh copy of its working folder and its own XDG_RUNTIME_DIR, so a single-instance
 # lock of a previous run never meets the next. The program is ended with SIGTERM once measured.
 # The window is found by polling `xdotool search --onlyvisible` every few milliseconds (its --sync
-# mode polls only twice a second). Peak resident size is the kernel's VmHWM of the process.
+# mode polls only twice a second). Peak resident size is the kernel's VmHWM of the process. The
+# processor time the program had used when its window was found (the kernel's schedstat, in ns) is
+# printed beside the wall time: on a busy machine it moves far less than the wall time.
 # Runs of the cases are interleaved, so that drift of a noisy machine spreads evenly over them.
 set -euo pipefail
 
@@ -84,7 +86,7 @@ cases+=("${extra_cases[@]}")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pexo-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-# run_case CASE: start the program once; sets run_ms and run_rss_kb, false when it failed.
+# run_case CASE: start the program once; sets run_ms, run_cpu and run_rss_kb, false when it failed.
 run_case() {
     local label title folder command
     IFS='|' read -r label title folder command <<<"$1"
@@ -103,6 +105,7 @@ run_case() {
     while :; do
         if xs_window_visible "$title"; then
             now=${EPOCHREALTIME/[.,]/}
+            read -r run_cpu _ <"/proc/$pid/schedstat" 2>/dev/null || run_cpu=0
             found=1
             break
         fi
@@ -112,6 +115,7 @@ run_case() {
     done
     if ((found)); then
         run_ms=$(((now - start) / 100)) # tenths of a millisecond
+        run_cpu=$((run_cpu / 100000))   # tenths of a millisecond
         sleep "$settle"
         run_rss_kb=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
         [[ -n $run_rss_kb ]] || found=0
@@ -131,9 +135,9 @@ median() {
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 
-declare -A times rss failures broken
+declare -A times cpu rss failures broken
 for case_line in "${cases[@]}"; do
-    times[$case_line]='' rss[$case_line]='' failures[$case_line]=0 broken[$case_line]=0
+    times[$case_line]='' cpu[$case_line]='' rss[$case_line]='' failures[$case_line]=0 broken[$case_line]=0
     # The warm-up run fills the disk and font caches; a case that fails it is not measured.
     run_case "$case_line" || broken[$case_line]=1
 done
@@ -142,6 +146,7 @@ for ((i = 1; i <= runs; i++)); do
         ((broken[$case_line] == 0)) || continue
         if run_case "$case_line"; then
             times[$case_line]+="$run_ms "
+            cpu[$case_line]+="$run_cpu "
             rss[$case_line]+="$run_rss_kb "
         else
             failures[$case_line]=$((failures[$case_line] + 1))
@@ -150,24 +155,27 @@ for ((i = 1; i <= runs; i++)); do
 done
 
 printf 'start-up: process start to main window mapped; %d runs each; openbox and trayer on Xvfb %s\n' "$runs" "$DISPLAY"
-printf '%-28s %4s %10s %8s %8s %8s %12s %8s\n' case runs "median ms" "min ms" "max ms" ratio "peak RSS MB" ratio
-base_time='' base_rss=''
+printf '%-28s %4s %10s %8s %8s %8s %8s %8s %12s %8s\n' case runs "median ms" "min ms" "max ms" ratio \
+    "CPU ms" ratio "peak RSS MB" ratio
+base_time='' base_cpu='' base_rss=''
 for case_line in "${cases[@]}"; do
     label=${case_line%%|*}
     read -r -a t <<<"${times[$case_line]}"
     read -r -a r <<<"${rss[$case_line]}"
+    read -r -a c <<<"${cpu[$case_line]}"
     if ((${#t[@]} == 0)); then
         printf '%-28s %4d %s\n' "$label" 0 "no run succeeded"
         continue
     fi
     med_t=$(median "${t[@]}")
     med_r=$(median "${r[@]}")
+    med_c=$(median "${c[@]}")
     min_t=$(printf '%s\n' "${t[@]}" | sort -n | head -n 1)
     max_t=$(printf '%s\n' "${t[@]}" | sort -n | tail -n 1)
-    : "${base_time:=$med_t}" "${base_rss:=$med_r}"
+    : "${base_time:=$med_t}" "${base_cpu:=$med_c}" "${base_rss:=$med_r}"
     awk -v label="$label" -v n="${#t[@]}" -v mt="$med_t" -v lo="$min_t" -v hi="$max_t" -v mr="$med_r" \
-        -v bt="$base_time" -v br="$base_rss" -v failed="${failures[$case_line]}" 'BEGIN {
-        printf "%-28s %4d %10.1f %8.1f %8.1f %7.2fx %12.1f %7.2fx%s\n", label, n, mt / 10, lo / 10, hi / 10,
-            mt / bt, mr / 1024, mr / br, failed ? sprintf("  (%d failed)", failed) : ""
+        -v bt="$base_time" -v br="$base_rss" -v mc="$med_c" -v bc="$base_cpu" -v failed="${failures[$case_line]}" 'BEGIN {
+        printf "%-28s %4d %10.1f %8.1f %8.1f %7.2fx %8.1f %7.2fx %12.1f %7.2fx%s\n", label, n, mt / 10, lo / 10, hi / 10,
+            mt / bt, mc / 10, (bc > 0 ? mc / bc : 0), mr / 1024, mr / br, failed ? sprintf("  (%d failed)", failed) : ""
     }'
 done

@@ -2,10 +2,13 @@
 
 #include "app/InstanceCommands.h"
 #include "app/InstanceStart.h"
+#include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
+#include "dialogs/CategoryNameDialog.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
 #include "shell/readRegularFile.h"
+#include "store/CatalogueTransfer.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
@@ -14,16 +17,26 @@
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
 
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
 // A style sheet is a few kilobytes of text; the file is read whole at start-up.
 constexpr qint64 maxStyleSheetBytes = 1024 * 1024;
+
+// The day's backup of the catalogue is taken once the window is up, off the way to it, in slices of
+// pages between events so that the window keeps answering; a change made before it is complete
+// completes it first (DataManager::beginTransaction).
+constexpr int backupDelayMs = 1000;
+constexpr int backupPagesPerSlice = 256;
+
+// How long a message about a change that was not saved, or about an export or import, stays.
+constexpr int messageTimeoutMs = 15000;
 
 const QString settingsFileName()
 {
@@ -74,6 +87,14 @@ int Application::run(int argc, char **argv)
          [this]() { return mainWindow->isVisible() && !mainWindow->isMinimized() && mainWindow->isActiveWindow(); },
          [this]() { mainWindow->close(); }, [this]() { quit(); }},
         this);
+    const auto transfer = [this](bool (Application::*file)(const QString &, QString *)) {
+        return [this, file](const QString &path) {
+            QString error;
+            return (this->*file)(path, &error) ? QString() : error;
+        };
+    };
+    m_instanceCommands->setCatalogueTransfer(
+        {transfer(&Application::exportCatalogueFile), transfer(&Application::importCatalogueFile)});
 
     QTimer::singleShot(0, this, &Application::init);
     if (const std::optional<InstanceCommand> command = start->pendingCommand())
@@ -88,8 +109,32 @@ void Application::init()
     applyStyleSheet();
     categoryModel->setCategories(dataManager->loadCategories());
     restoreSettings();
+    showCatalogueAccess();
     mainWindow->showNormal();
     mainWindow->activateWindow();
+    QTimer::singleShot(backupDelayMs, dataManager, [this]() { continueBackup(); });
+}
+
+void Application::continueBackup()
+{
+    if (dataManager->continuePendingBackup(backupPagesPerSlice))
+        QTimer::singleShot(0, dataManager, [this]() { continueBackup(); });
+}
+
+void Application::showCatalogueAccess()
+{
+    switch (dataManager->access()) {
+    case DataManager::Access::Writable:
+        mainWindow->setNotice(QString());
+        break;
+    case DataManager::Access::ReadOnly:
+        mainWindow->setNotice(dataManager->accessProblem());
+        break;
+    case DataManager::Access::Unavailable:
+        mainWindow->setNotice(tr("The catalogue is not available, nothing can be shown or saved: %1")
+                                  .arg(dataManager->accessProblem()));
+        break;
+    }
 }
 
 void Application::createTrayIcon()
@@ -124,6 +169,11 @@ void Application::connectSignals()
     connect(categoryModel, &CategoryItemModel::runItemPositionChanged, dataManager,
             &DataManager::updateItemPositions);
     connect(mainWindow->lineEdit(), &FilterLineEdit::filterChanged, treeWidget, &IconBoxTreeWidget::updateFilter);
+
+    // A catalogue that takes no changes says so at each one, so that no change passes for saved.
+    connect(dataManager, &DataManager::writeRefused, mainWindow, [this](const QString &problem) {
+        mainWindow->statusBar()->showMessage(tr("Not saved: %1").arg(problem), messageTimeoutMs);
+    });
 }
 
 void Application::applyStyleSheet()
@@ -140,11 +190,15 @@ void Application::applyStyleSheet()
 
 void Application::restoreSettings()
 {
+    if (!SettingsFile::isReadable(settingsFileName()))
+        return; // missing, or nothing a settings file would be
     QSettings settings(settingsFileName(), QSettings::IniFormat, this);
     mainWindow->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
 
     IconBoxTreeWidget *treeWidget = mainWindow->treeWidget();
-    const int size = settings.beginReadArray(QStringLiteral("categories"));
+    // Each entry can only name a category there is; the size the file claims is not trusted further.
+    const int size = std::min(settings.beginReadArray(QStringLiteral("categories")),
+                              int(categoryModel->categories().count()));
     for (int i = 0; i < size; ++i) {
         settings.setArrayIndex(i);
         const int id = settings.value(QStringLiteral("id")).toInt();
@@ -166,6 +220,8 @@ void Application::saveSettings()
             states.append({category->id(), treeWidget->isExpanded(index)});
     }
 
+    if (!SettingsFile::prepareForWriting(settingsFileName()))
+        return;
     QSettings settings(settingsFileName(), QSettings::IniFormat, this);
     settings.setValue(QStringLiteral("geometry"), mainWindow->saveGeometry());
     settings.beginWriteArray(QStringLiteral("categories"), int(states.size()));
@@ -179,8 +235,7 @@ void Application::saveSettings()
 
 void Application::addCategory()
 {
-    const QString name = QInputDialog::getText(mainWindow, tr("Add a new Category"), tr("Name:"),
-                                               QLineEdit::Normal, QString());
+    const QString name = askCategoryName(mainWindow, tr("Add a new Category"), tr("Name:"), QString());
     if (name.isEmpty())
         return;
     Category *category = dataManager->addCategory(int(categoryModel->categories().count()), name);
@@ -267,12 +322,46 @@ void Application::renameCategory(Category *category)
 {
     if (!category)
         return;
-    const QString name = QInputDialog::getText(mainWindow, tr("Rename Category"), tr("Name:"), QLineEdit::Normal,
-                                               category->name());
+    const QString name = askCategoryName(mainWindow, tr("Rename Category"), tr("Name:"), category->name());
     if (name.isEmpty() || name == category->name())
         return;
     category->setName(name);
     dataManager->updateCategory(category);
+}
+
+bool Application::exportCatalogueFile(const QString &path, QString *error)
+{
+    int count = 0;
+    if (!CatalogueTransfer::exportCatalogue(*dataManager, path, error, &count)) {
+        mainWindow->statusBar()->showMessage(*error, messageTimeoutMs);
+        return false;
+    }
+    mainWindow->statusBar()->showMessage(tr("%n categories written to %1", nullptr, count).arg(path),
+                                         messageTimeoutMs);
+    return true;
+}
+
+bool Application::importCatalogueFile(const QString &path, QString *error)
+{
+    QList<Category *> imported;
+    if (!CatalogueTransfer::importCatalogue(*dataManager, path, &imported, error)) {
+        mainWindow->statusBar()->showMessage(*error, messageTimeoutMs);
+        return false;
+    }
+    showImportedCategories(imported);
+    mainWindow->statusBar()->showMessage(
+        tr("%n categories imported from %1", nullptr, int(imported.count())).arg(path), messageTimeoutMs);
+    return true;
+}
+
+void Application::showImportedCategories(const QList<Category *> &categories)
+{
+    for (Category *category : categories) {
+        categoryModel->appendCategory(category);
+        const QModelIndex index = categoryModel->indexOfCategory(category->id());
+        if (index.isValid())
+            mainWindow->treeWidget()->setExpanded(index, true);
+    }
 }
 
 void Application::iconActivated(QSystemTrayIcon::ActivationReason reason)

@@ -27,6 +27,14 @@ public:
     // Builds and runs the whole program; returns the process exit code.
     int run(int argc, char **argv);
 
+    // Catalogue files of a running program (CatalogueTransfer): the export writes the catalogue to
+    // `path`; the import adds the file's categories to the catalogue and shows them in the window.
+    // Both report in the status bar too; false with the reason in `error` on failure.
+    bool exportCatalogueFile(const QString &path, QString *error);
+    bool importCatalogueFile(const QString &path, QString *error);
+    // Takes categories that were just stored (an import) into the category model, each expanded.
+    void showImportedCategories(const QList<Category *> &categories);
+
 private slots:
     void init();
     void addCategory();
@@ -51,6 +59,8 @@ private:
     void connectSignals();
     void applyStyleSheet();
     void restoreSettings();
+    void showCatalogueAccess();
+    void continueBackup();
 
     MainWindow *mainWindow = nullptr;
     DataManager *dataManager = nullptr;

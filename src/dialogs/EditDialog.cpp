@@ -2,6 +2,7 @@
 
 #include "dialogs/EditDialogForm.h"
 #include "dialogs/PickIconDialog.h"
+#include "store/FieldLengths.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -25,6 +26,9 @@ qsizetype iconIndexSeparator(const QString &location)
 EditDialog::EditDialog(QWidget *parent) : QDialog(parent), ui(new Ui::EditDialog)
 {
     ui->setupUi(this);
+    ui->lineName->setMaxLength(FieldLengths::Name);
+    for (QLineEdit *field : {ui->linePath, ui->lineArguments, ui->lineWorkingDir, ui->lineIconPath})
+        field->setMaxLength(FieldLengths::Path);
     connect(ui->btnSelectPath, &QPushButton::clicked, this, &EditDialog::selectPath);
     connect(ui->btnSelectWorkingDir, &QPushButton::clicked, this, &EditDialog::selectWorkingDir);
     connect(ui->btnSelectIconPath, &QPushButton::clicked, this, &EditDialog::selectIconPath);
@@ -37,52 +41,73 @@ EditDialog::~EditDialog()
 
 void EditDialog::setName(const QString &name)
 {
-    ui->lineName->setText(name);
+    setBoundedText(ui->lineName, name);
 }
 
 QString EditDialog::name() const
 {
-    return ui->lineName->text();
+    return boundedText(ui->lineName);
 }
 
 void EditDialog::setFilePath(const QString &filePath)
 {
-    ui->linePath->setText(QDir::toNativeSeparators(filePath));
+    setBoundedText(ui->linePath, QDir::toNativeSeparators(filePath));
 }
 
 QString EditDialog::filePath() const
 {
-    return QDir::toNativeSeparators(ui->linePath->text());
+    return QDir::toNativeSeparators(boundedText(ui->linePath));
 }
 
 void EditDialog::setArguments(const QString &arguments)
 {
-    ui->lineArguments->setText(arguments);
+    setBoundedText(ui->lineArguments, arguments);
 }
 
 QString EditDialog::arguments() const
 {
-    return ui->lineArguments->text();
+    return boundedText(ui->lineArguments);
 }
 
 void EditDialog::setWorkingDirectory(const QString &workingDirectory)
 {
-    ui->lineWorkingDir->setText(QDir::toNativeSeparators(workingDirectory));
+    setBoundedText(ui->lineWorkingDir, QDir::toNativeSeparators(workingDirectory));
 }
 
 QString EditDialog::workingDirectory() const
 {
-    return QDir::toNativeSeparators(ui->lineWorkingDir->text());
+    return QDir::toNativeSeparators(boundedText(ui->lineWorkingDir));
 }
 
 void EditDialog::setIconPath(const QString &iconPath)
 {
-    ui->lineIconPath->setText(QDir::toNativeSeparators(iconPath));
+    setBoundedText(ui->lineIconPath, QDir::toNativeSeparators(iconPath));
 }
 
 QString EditDialog::iconPath() const
 {
-    return QDir::toNativeSeparators(ui->lineIconPath->text());
+    return QDir::toNativeSeparators(boundedText(ui->lineIconPath));
+}
+
+void EditDialog::setBoundedText(QLineEdit *field, const QString &value)
+{
+    if (value.size() <= field->maxLength()) {
+        m_shortened.remove(field);
+        field->setText(value);
+        return;
+    }
+    const QString shown = FieldLengths::elided(value, field->maxLength());
+    m_shortened.insert(field, {shown, value});
+    field->setText(shown);
+}
+
+QString EditDialog::boundedText(const QLineEdit *field) const
+{
+    const QString text = field->text();
+    const auto shortened = m_shortened.constFind(field);
+    if (shortened != m_shortened.constEnd() && text == shortened->first)
+        return shortened->second;
+    return text;
 }
 
 QString EditDialog::iconFile() const
@@ -111,7 +136,7 @@ void EditDialog::selectPath()
         QFileDialog::getOpenFileName(this, tr("Select file path"), filePath(),
                                      QStringLiteral("Executables (*.exe *.bat *.cmd);;All files (*)"));
     if (!file.isEmpty())
-        ui->linePath->setText(QDir::toNativeSeparators(file));
+        setBoundedText(ui->linePath, QDir::toNativeSeparators(file));
 }
 
 void EditDialog::selectWorkingDir()
@@ -119,7 +144,7 @@ void EditDialog::selectWorkingDir()
     const QString directory = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Select working directory"), workingDirectory(), QFileDialog::ShowDirsOnly);
     if (!directory.isEmpty())
-        ui->lineWorkingDir->setText(QDir::toNativeSeparators(directory));
+        setBoundedText(ui->lineWorkingDir, QDir::toNativeSeparators(directory));
 }
 
 void EditDialog::selectIconPath()
@@ -132,5 +157,5 @@ void EditDialog::selectIconPath()
     // One arg() call with both values, so that a "%2" inside a file name is not taken for the index.
     const QString location =
         QStringLiteral("%1:%2").arg(picker.iconFilePath(), QString::number(picker.iconIndex()));
-    ui->lineIconPath->setText(QDir::toNativeSeparators(location));
+    setBoundedText(ui->lineIconPath, QDir::toNativeSeparators(location));
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QPair>
+
+class QLineEdit;
 
 namespace Ui {
 class EditDialog;
@@ -40,5 +44,11 @@ private slots:
     void selectIconPath();
 
 private:
+    // The fields take at most the lengths the catalogue declares. A longer value (stored earlier, or
+    // chosen with a browse button) is shown shortened and comes back whole unless the user changes it.
+    void setBoundedText(QLineEdit *field, const QString &value);
+    QString boundedText(const QLineEdit *field) const;
+
     Ui::EditDialog *ui;
+    QHash<const QLineEdit *, QPair<QString, QString>> m_shortened; // field: (text shown, whole value)
 };

@@ -2,7 +2,9 @@
 
 #include "models/RunItemListModel.h"
 #include "models/WildcardFilterProxyModel.h"
+#include "models/WildcardMatcher.h"
 #include "store/Category.h"
+#include "store/FieldLengths.h"
 #include "store/RunItem.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -13,7 +15,10 @@ constexpr quintptr TopLevelId = ~quintptr(0);
 
 } // namespace
 
-CategoryItemModel::CategoryItemModel(QObject *parent) : QAbstractItemModel(parent) {}
+CategoryItemModel::CategoryItemModel(QObject *parent) : QAbstractItemModel(parent)
+{
+    connect(this, &CategoryItemModel::filterChanged, this, &CategoryItemModel::applyFilter);
+}
 
 CategoryItemModel::~CategoryItemModel()
 {
@@ -60,7 +65,7 @@ QVariant CategoryItemModel::data(const QModelIndex &index, int role) const
     if (!category)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return category->name();
+        return FieldLengths::elided(category->name(), FieldLengths::Name);
     if (role == Qt::UserRole)
         return category->id();
     return QVariant();
@@ -108,23 +113,13 @@ void CategoryItemModel::appendCategory(Category *category)
 
 void CategoryItemModel::attachCategory(Category *category)
 {
-    auto *grid = new RunItemListWidget(nullptr);
-    auto *model = new RunItemListModel(category, grid);
-    auto *proxy = new WildcardFilterProxyModel(grid);
-    proxy->setDynamicSortFilter(false);
-    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    proxy->setSourceModel(model);
-    connect(this, &CategoryItemModel::filterChanged, proxy, &WildcardFilterProxyModel::setFilterWildcard);
-    grid->setModel(proxy);
-    grid->setProperty("categoryId", category ? category->id() : 0);
+    // The run-item model lives as long as the row; the grid and its proxy come when the tree needs them.
+    auto *model = new RunItemListModel(category, this);
     m_models.append(model);
-    m_widgets.append(grid);
+    m_widgets.append(nullptr);
+    m_filters.insert(category, RowFilter{QString(), model->rowCount()});
 
-    connect(grid, &RunItemListWidget::activated, model, &RunItemListModel::activateItem);
-    connect(grid, &RunItemListWidget::requestingDeleteRunItem, model, &RunItemListModel::removeRunItem);
     connect(model, &RunItemListModel::runItemRemoved, this, &CategoryItemModel::runItemRemoved);
-    connect(model, &RunItemListModel::runItemAdded, grid, &RunItemListWidget::updateSize);
-    connect(model, &RunItemListModel::runItemRemoved, grid, &RunItemListWidget::updateSize);
     connect(model, &RunItemListModel::runItemDroppedOnCategory, this,
             &CategoryItemModel::moveRunItemToCategory);
     if (category) {
@@ -132,8 +127,141 @@ void CategoryItemModel::attachCategory(Category *category)
         connect(category, &Category::runItemPositionChanged, this,
                 &CategoryItemModel::runItemPositionChanged);
     }
+    // A row without a grid keeps its count of matches up to date by itself.
+    connect(model, &QAbstractItemModel::rowsInserted, this, &CategoryItemModel::recountRunItemModel);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &CategoryItemModel::recountRunItemModel);
+    connect(model, &QAbstractItemModel::modelReset, this, &CategoryItemModel::recountRunItemModel);
+}
+
+RunItemListWidget *CategoryItemModel::createGrid(int row)
+{
+    Category *category = m_categories.at(row);
+    RunItemListModel *model = m_models.at(row);
+    auto *grid = new RunItemListWidget(nullptr);
+    if (model)
+        model->setParent(grid);
+    auto *proxy = new WildcardFilterProxyModel(grid);
+    proxy->setDynamicSortFilter(false);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    // The pattern the row was given: a grid made late shows what the row would have shown all along.
+    const QString pattern = m_filters.value(category).pattern;
+    if (!pattern.isEmpty())
+        proxy->setFilterWildcard(pattern);
+    proxy->setSourceModel(model);
+    grid->setModel(proxy);
+    grid->setProperty("categoryId", category ? category->id() : 0);
+    m_widgets[row] = grid;
+
+    if (model) {
+        connect(grid, &RunItemListWidget::activated, model, &RunItemListModel::activateItem);
+        connect(grid, &RunItemListWidget::requestingDeleteRunItem, model, &RunItemListModel::removeRunItem);
+        connect(model, &RunItemListModel::runItemAdded, grid, &RunItemListWidget::updateSize);
+        connect(model, &RunItemListModel::runItemRemoved, grid, &RunItemListWidget::updateSize);
+    }
 
     emit categoryAdded(grid, indexOfWidget(grid));
+    return grid;
+}
+
+RunItemListWidget *CategoryItemModel::gridAt(int row)
+{
+    if (row < 0 || row >= m_widgets.count())
+        return nullptr;
+    if (RunItemListWidget *grid = m_widgets.at(row))
+        return grid;
+    return createGrid(row);
+}
+
+RunItemListWidget *CategoryItemModel::existingGridAt(int row) const
+{
+    if (row < 0 || row >= m_widgets.count())
+        return nullptr;
+    return m_widgets.at(row);
+}
+
+void CategoryItemModel::disposeGrid(RunItemListWidget *grid)
+{
+    if (!grid)
+        return;
+    const qsizetype row = m_widgets.indexOf(grid);
+    if (row >= 0) {
+        m_widgets[row] = nullptr;
+        if (RunItemListModel *model = m_models.at(row)) {
+            disconnect(model, nullptr, grid, nullptr);
+            disconnect(grid, nullptr, model, nullptr);
+            model->setParent(this);
+        }
+        recount(int(row));
+    }
+    grid->deleteLater();
+}
+
+int CategoryItemModel::visibleItemCount(int row) const
+{
+    if (row < 0 || row >= m_categories.count())
+        return -1;
+    if (const RunItemListWidget *grid = m_widgets.at(row); grid && grid->model())
+        return grid->model()->rowCount();
+    return m_filters.value(m_categories.at(row)).matches;
+}
+
+void CategoryItemModel::recount(int row)
+{
+    const Category *category = m_categories.at(row);
+    const auto found = m_filters.find(category);
+    if (found == m_filters.end())
+        return;
+    int matches = 0;
+    if (category) {
+        const auto matcher = WildcardMatcher::shared(found->pattern, Qt::CaseInsensitive);
+        if (matcher->matchesEverything()) {
+            matches = int(category->runItems().count());
+        } else {
+            for (const RunItem *item : category->runItems())
+                matches += item && matcher->matches(item->name()) ? 1 : 0;
+        }
+    }
+    found->matches = matches;
+}
+
+void CategoryItemModel::recountRunItemModel()
+{
+    const qsizetype row = m_models.indexOf(qobject_cast<RunItemListModel *>(sender()));
+    if (row < 0)
+        return;
+    // A grid re-fits itself; a row without one is measured here.
+    if (m_widgets.at(row))
+        return;
+    const int before = m_filters.value(m_categories.at(row)).matches;
+    recount(int(row));
+    if (m_filters.value(m_categories.at(row)).matches != before)
+        emit visibleItemCountsChanged(index(0, 0, index(int(row), 0)));
+}
+
+void CategoryItemModel::applyFilter(const QString &pattern)
+{
+    // Grids filter through their proxies; the other rows are counted without any view. The tree hears
+    // once, after every row has its new figures, so that it lays out once.
+    int firstChanged = -1;
+    for (qsizetype row = 0; row < m_categories.count(); ++row) {
+        const auto found = m_filters.find(m_categories.at(row));
+        if (found == m_filters.end())
+            continue;
+        found->pattern = pattern;
+        if (RunItemListWidget *grid = m_widgets.at(row)) {
+            if (auto *proxy = qobject_cast<WildcardFilterProxyModel *>(grid->model()))
+                proxy->setFilterWildcard(pattern);
+            if (firstChanged < 0)
+                firstChanged = int(row);
+            continue;
+        }
+        const int before = found->matches;
+        recount(int(row));
+        if (firstChanged < 0 && m_filters.value(m_categories.at(row)).matches != before)
+            firstChanged = int(row);
+    }
+    if (firstChanged >= 0)
+        emit visibleItemCountsChanged(index(0, 0, index(firstChanged, 0)));
 }
 
 void CategoryItemModel::detachRow(Category *category, RunItemListWidget *widget, RunItemListModel *model)
@@ -144,12 +272,8 @@ void CategoryItemModel::detachRow(Category *category, RunItemListWidget *widget,
         disconnect(model, nullptr, this, nullptr);
         model->detachCategory();
     }
-    if (widget) {
-        if (auto *proxy =
-                widget->findChild<WildcardFilterProxyModel *>(QString(), Qt::FindDirectChildrenOnly))
-            disconnect(this, nullptr, proxy, nullptr);
+    if (widget)
         widget->setModel(nullptr);
-    }
 }
 
 void CategoryItemModel::deleteCategoryByIndex(const QModelIndex &index)
@@ -162,10 +286,14 @@ void CategoryItemModel::deleteCategoryByIndex(const QModelIndex &index)
     m_categories.removeAt(row);
     const QPointer<RunItemListWidget> widget = m_widgets.takeAt(row);
     const QPointer<RunItemListModel> model = m_models.takeAt(row);
+    m_filters.remove(category);
     detachRow(category, widget, model);
-    // A grid that no view has adopted has no other owner; an adopted one goes with its row.
-    if (widget && !widget->parent())
+    // The grid goes with its row (the tree may release it as well; a second deleteLater is harmless),
+    // and so does a run-item model that no grid holds.
+    if (widget)
         widget->deleteLater();
+    if (model && model->parent() == this)
+        model->deleteLater();
     // The receiver owns the category from here and deletes it at once.
     emit categoryRemoved(category);
     followGridRowsUp(row);
@@ -273,9 +401,7 @@ QModelIndex CategoryItemModel::indexOfWidget(RunItemListWidget *widget) const
     return QModelIndex();
 }
 
-QWidget *CategoryItemModel::widgetAt(int row) const
+QWidget *CategoryItemModel::widgetAt(int row)
 {
-    if (row < 0 || row >= m_widgets.count())
-        return nullptr;
-    return m_widgets.at(row);
+    return gridAt(row);
 }

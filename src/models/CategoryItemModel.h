@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 class Category;
 class RunItem;
@@ -10,9 +12,14 @@ class RunItemListModel;
 class RunItemListWidget;
 
 // The category tree's model: one top-level row per category and under each exactly one child row, the
-// place of the category's icon grid. For every category it creates the grid, the run-item model and the
-// filter proxy between them, and it is the hub through which filters, moves between categories,
-// removals and position changes travel.
+// place of the category's icon grid. For every category it creates the run-item model, and the grid with
+// the filter proxy between the two when the grid is first needed (see gridAt); it is the hub through
+// which filters, moves between categories, removals and position changes travel.
+//
+// Grids are made on demand because a catalogue of thousands of items shows only a few categories at a
+// time: the tree asks for the grids of the rows it shows and gives back those far out of sight
+// (disposeGrid). A row without a grid still knows how many of its items the filter lets through
+// (visibleItemCount), which is all the tree needs for the row's height.
 class CategoryItemModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -38,7 +45,24 @@ public:
     Category *categoryById(int id) const;
     QModelIndex indexOfCategory(int categoryId) const;
     QModelIndex indexOfWidget(RunItemListWidget *widget) const;
-    QWidget *widgetAt(int row) const;
+    // The same as gridAt.
+    QWidget *widgetAt(int row);
+
+    // The icon grid of the category at `row`, created if it does not exist yet (null for a row out of
+    // range). A new grid gets its filter proxy with the row's pattern and its wiring, and categoryAdded
+    // announces it, so that the tree opens it as the editor of the row's grid row. The tree disposes of
+    // grids that are far out of sight (never the one with the focus): hold a grid only for the moment,
+    // or through a QPointer, and ask again. To show and focus the grid of a row, expand the row and
+    // scroll to its grid row first (QTreeView::scrollTo), then take the grid from here.
+    RunItemListWidget *gridAt(int row);
+    // The grid of the category at `row` if it exists now; never creates one.
+    RunItemListWidget *existingGridAt(int row) const;
+    // Lets go of a grid: its run-item model returns to this model, and the grid is deleted later. The row
+    // keeps its items and its pattern; gridAt makes a new grid when one is needed again.
+    void disposeGrid(RunItemListWidget *grid);
+    // How many items the grid of the category at `row` shows (or would show) under the pattern that
+    // the row was given; -1 for a row out of range.
+    int visibleItemCount(int row) const;
 
 public slots:
     void deleteCategoryByIndex(const QModelIndex &index);
@@ -54,6 +78,13 @@ signals:
     void runItemMoved(RunItem *runItem);
     void runItemPositionChanged(Category *category);
     void runItemRemoved(RunItem *runItem);
+    // The number of items that a row without a grid would show changed (after a new pattern, or items
+    // added to or taken out of such a row): the rows from `firstGridRow` on may need another height.
+    void visibleItemCountsChanged(const QModelIndex &firstGridRow);
+
+private slots:
+    void applyFilter(const QString &pattern);
+    void recountRunItemModel();
 
 private:
     void attachCategory(Category *category);
@@ -62,9 +93,21 @@ private:
     void detachRow(Category *category, RunItemListWidget *widget, RunItemListModel *model);
     void followGridRowsUp(int removedRow);
     Category *topLevelCategory(const QModelIndex &index) const;
+    RunItemListWidget *createGrid(int row);
+    void recount(int row);
+
+    // The pattern each category was last given and how many of its items match it; kept by category
+    // rather than by row, so that it needs no care when rows come and go.
+    struct RowFilter
+    {
+        QString pattern;
+        int matches = 0;
+    };
+    QHash<const Category *, RowFilter> m_filters;
 
     // Index-aligned: element i of each belongs to the category at row i. Grids belong to the tree that
-    // shows them (their models are their children), so they are only watched here.
+    // shows them (their models are their children, and children of this model while there is no grid),
+    // so they are only watched here; a row without a grid holds null.
     QList<Category *> m_categories;
     QList<QPointer<RunItemListWidget>> m_widgets;
     QList<QPointer<RunItemListModel>> m_models;

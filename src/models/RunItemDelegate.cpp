@@ -3,9 +3,14 @@
 #include "models/CategoryItemModel.h"
 #include "widgets/RunItemListWidget.h"
 
+#include <QAbstractItemView>
+
 RunItemDelegate::RunItemDelegate(CategoryItemModel *model, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model)
-{}
+{
+    if (m_model)
+        connect(m_model, &CategoryItemModel::visibleItemCountsChanged, this, &RunItemDelegate::relay);
+}
 
 QWidget *RunItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                        const QModelIndex &index) const
@@ -22,11 +27,71 @@ QWidget *RunItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     return grid;
 }
 
-void RunItemDelegate::updateSize(RunItemListWidget *widget, const QSize &)
+void RunItemDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    auto *grid = qobject_cast<RunItemListWidget *>(editor);
+    if (m_model && grid && m_model->indexOfWidget(grid).isValid()) {
+        m_model->disposeGrid(grid);
+        return;
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+QSize RunItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QModelIndex category = index.parent();
+    if (m_model && index.isValid() && index.model() == m_model && !category.isValid()) {
+        // What the base class measures with besides the name.
+        const QString key = option.font.key() + QLatin1Char('|') +
+                            QString::number(quintptr(option.widget ? option.widget->style() : nullptr)) +
+                            QLatin1Char('|') + QString::number(option.decorationSize.width()) + QLatin1Char('x') +
+                            QString::number(option.decorationSize.height()) + QLatin1Char('|') +
+                            QString::number(int(option.features)) + QLatin1Char('|') +
+                            QString::number(int(option.direction));
+        if (key != m_categoryHintsKey) {
+            m_categoryHints.clear();
+            m_categoryHintsKey = key;
+        }
+        const QString name = index.data(Qt::DisplayRole).toString();
+        if (const auto known = m_categoryHints.constFind(name); known != m_categoryHints.constEnd())
+            return *known;
+        const QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        m_categoryHints.insert(name, hint);
+        return hint;
+    }
+    if (!m_model || !category.isValid() || category.model() != m_model)
+        return QStyledItemDelegate::sizeHint(option, index);
+    if (const RunItemListWidget *grid = m_model->existingGridAt(category.row()); grid && grid->parentWidget())
+        return grid->sizeHint();
+    // Measured like the grid measures itself: against the width of the viewport it would sit in.
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const int width = view->viewport()->width();
+    m_measuredWidth = width;
+    return {width, RunItemListWidget::heightFor(m_model->visibleItemCount(category.row()), width)};
+}
+
+void RunItemDelegate::updateSize(RunItemListWidget *widget, const QSize &size)
 {
     if (!m_model)
         return;
     const QModelIndex index = m_model->indexOfWidget(widget);
+    // A grid given back to the model (or removed with its row) until it is deleted: no row to resize.
+    if (!index.isValid())
+        return;
+    // A grid whose row already has the height the grid asks for needs no new layout of the tree; this
+    // keeps the grids that open while the tree scrolls from laying the whole tree out once each.
+    const QWidget *viewport = widget ? widget->parentWidget() : nullptr;
+    const auto *view = qobject_cast<const QAbstractItemView *>(viewport ? viewport->parentWidget() : nullptr);
+    if (view && view->viewport() == viewport &&
+        view->visualRect(index).height() == size.height())
+        return;
+    relay(index);
+}
+
+void RunItemDelegate::relay(const QModelIndex &index)
+{
     if (m_relayedThisPass) {
         m_deferred = index;
         return;

@@ -2,6 +2,7 @@
 
 #include "models/RunItemMimePayload.h"
 #include "store/Category.h"
+#include "store/FieldLengths.h"
 #include "store/RunItem.h"
 
 #include <QAbstractProxyModel>
@@ -28,7 +29,7 @@ QVariant RunItemListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::StatusTipRole:
-        return item->name();
+        return FieldLengths::elided(item->name(), FieldLengths::Name);
     case Qt::DecorationRole:
         if (item->icon().isNull())
             return QPixmap(QStringLiteral(":/img/exeicon_32x32.png"));

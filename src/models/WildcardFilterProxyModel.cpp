@@ -1,5 +1,7 @@
 #include "models/WildcardFilterProxyModel.h"
 
+#include "models/WildcardMatcher.h"
+
 #include <QRegularExpression>
 
 WildcardFilterProxyModel::WildcardFilterProxyModel(QObject *parent) : QSortFilterProxyModel(parent) {}
@@ -65,17 +67,19 @@ QString WildcardFilterProxyModel::wildcardToRegularExpression(const QString &pat
 
 void WildcardFilterProxyModel::setFilterWildcard(const QString &pattern)
 {
-    QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
-    if (filterCaseSensitivity() == Qt::CaseInsensitive)
-        options |= QRegularExpression::CaseInsensitiveOption;
-    // Every category's grid receives the same pattern in turn. Copies of one expression share its
-    // compiled (and JIT-compiled) form, so it is converted and compiled once for all of them.
-    static QString lastPattern;
-    static QRegularExpression lastExpression;
-    // A default-constructed expression has other options than any that this function sets.
-    if (pattern != lastPattern || lastExpression.patternOptions() != options) {
-        lastPattern = pattern;
-        lastExpression = QRegularExpression(wildcardToRegularExpression(pattern), options);
-    }
-    setFilterRegularExpression(lastExpression);
+    // Every category's grid receives the same pattern in turn; they share one compiled matcher.
+    m_matcher = WildcardMatcher::shared(pattern, filterCaseSensitivity());
+    setFilterRegularExpression(m_matcher->regularExpression());
+}
+
+bool WildcardFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const QAbstractItemModel *source = sourceModel();
+    if (!m_matcher || !source || filterKeyColumn() < 0 ||
+        m_matcher->regularExpression() != filterRegularExpression())
+        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    if (m_matcher->matchesEverything())
+        return true;
+    const QModelIndex index = source->index(sourceRow, filterKeyColumn(), sourceParent);
+    return m_matcher->matches(source->data(index, filterRole()).toString());
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
+#include <memory>
 
-class QRegularExpression;
+class WildcardMatcher;
 
 // The filter between a category's run-item model and its icon grid. Qt 6's own wildcard conversion
 // treats "/" as a path separator that "*" and "?" never cross and warns on sets it cannot convert;
@@ -26,4 +27,12 @@ public slots:
     // Hides the base class's slot of the same name (which is not virtual): connections made to this
     // class reach this one.
     void setFilterWildcard(const QString &pattern);
+
+protected:
+    // The same answer as the base class's expression match, from the shared matcher (see
+    // WildcardMatcher), so that a grid and its category's count of matches never disagree.
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    std::shared_ptr<const WildcardMatcher> m_matcher;
 };

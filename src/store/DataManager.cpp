@@ -1,22 +1,30 @@
 #include "store/DataManager.h"
 
+#include "store/CatalogueBackup.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
+#include "store/RunItemRowReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDate>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <algorithm>
+#include <sqlite3.h>
 #include <utility>
 
 namespace {
@@ -24,6 +32,18 @@ namespace {
 Q_LOGGING_CATEGORY(lcStore, "pexo.store")
 
 const char databaseFileName[] = "Pexo.sqlite";
+
+// A catalogue that another program holds stays held: waiting long for it only delays the start.
+QString busyTimeoutOption()
+{
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=250");
+}
+
+bool isBusy(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 
 // SQLite takes a one-byte file for an empty database and writes its own over it. A file that does not
 // begin like an SQLite 3 database belongs to someone else and is not handed to SQLite at all.
@@ -35,6 +55,16 @@ bool isForeignFile(const QString &fileName)
     static const char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                     'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     return file.read(sizeof header) != QByteArray::fromRawData(header, sizeof header);
+}
+
+// Bytes 18 and 19 of the header give the file format versions; 2 is write-ahead logging.
+bool isWriteAheadLogged(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
 }
 
 // The RunItem columns that inserts and edits write, always all of them and in this order.
@@ -132,6 +162,7 @@ DataManager::DataManager(QObject *parent) : QObject(parent)
 
 DataManager::~DataManager()
 {
+    m_backup.reset(); // an unfinished copy reads from the connection that is about to close
     // Closing gives the exclusive lock on the file back and folds the write-ahead log into it; removing
     // the registration lets the next DataManager of this process take the default connection cleanly.
     const QString connectionName = m_database.connectionName();
@@ -141,22 +172,78 @@ DataManager::~DataManager()
         QSqlDatabase::removeDatabase(connectionName);
 }
 
+QString DataManager::fileName()
+{
+    return QLatin1String(databaseFileName);
+}
+
 void DataManager::openDatabase()
 {
-    const QString fileName = QLatin1String(databaseFileName);
+    const QString fileName = DataManager::fileName();
+    const QString shownName = QDir::current().absoluteFilePath(fileName);
+
+    // SQLite would wait for ever on a FIFO and cannot use a folder: neither is handed to it.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        setUnavailable(info.isDir() ? tr("%1 is a folder, not a catalogue file.").arg(shownName)
+                                    : tr("%1 is not a regular file.").arg(shownName),
+                       QString());
+        return;
+    }
+    if (isForeignFile(fileName)) {
+        setUnavailable(tr("%1 is not a Pexo catalogue (not an SQLite database); it is left as it is.")
+                           .arg(shownName),
+                       QString());
+        return;
+    }
+    const bool hasContent = info.exists() && info.size() > 0;
+
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     m_database.setDatabaseName(fileName);
-    const bool foreign = isForeignFile(fileName);
-    if (foreign)
-        qCWarning(lcStore) << fileName << "is not an SQLite database; it is left as it is";
-    if (!m_database.isValid() || foreign || !m_database.open()) {
-        qDebug() << "Fatal Error: Can't open required Database.";
-        const QSqlError error = m_database.lastError();
-        if (error.isValid())
-            qDebug().noquote() << error.text();
+    m_database.setConnectOptions(busyTimeoutOption());
+    if (!m_database.isValid() || !m_database.open()) {
+        const QString detail = m_database.lastError().isValid() ? m_database.lastError().text() : QString();
+        setUnavailable(info.exists()
+                           ? tr("%1 cannot be opened: %2").arg(shownName, m_database.lastError().driverText())
+                           : tr("%1 cannot be created here: %2").arg(shownName, m_database.lastError().driverText()),
+                       detail);
         return;
     }
 
+    QSqlError failure;
+    switch (prepareConnection(&failure)) {
+    case Prepared::Ready:
+        m_access = Access::Writable;
+        createTables();
+        m_backupPending = hasContent;
+        return;
+    case Prepared::Busy:
+        m_database.close();
+        setUnavailable(tr("%1 is in use by another program.").arg(shownName), failure.text());
+        return;
+    case Prepared::Failed:
+        break;
+    }
+
+    // The catalogue cannot take changes here (a read-only file or folder, where the write-ahead log
+    // cannot be made): it is still shown, read-only, rather than as an empty catalogue.
+    QSqlError readOnlyFailure;
+    if (hasContent && openReadOnly(&readOnlyFailure)) {
+        m_access = Access::ReadOnly;
+        m_accessProblem =
+            tr("%1 is read-only (the file or its folder cannot be written): changes are not saved.").arg(shownName);
+        qCWarning(lcStore).noquote() << m_accessProblem;
+        return;
+    }
+    m_database.close();
+    if (isBusy(failure) || isBusy(readOnlyFailure))
+        setUnavailable(tr("%1 is in use by another program.").arg(shownName), failure.text());
+    else
+        setUnavailable(tr("%1 cannot be opened: %2").arg(shownName, failure.driverText()), failure.text());
+}
+
+DataManager::Prepared DataManager::prepareConnection(QSqlError *failure)
+{
     // Every change the user makes lives in this file, so a crash in the middle of a write must not be
     // able to damage it: a write-ahead log synced on each commit. The exclusive locking mode comes
     // before the switch to the log so that SQLite keeps the log index in memory (no -shm file).
@@ -166,12 +253,54 @@ void DataManager::openDatabase()
         "PRAGMA journal_mode = WAL",
         "PRAGMA synchronous = FULL",
     };
+    bool durable = false;
     for (const char *pragma : pragmas) {
         QSqlQuery query(m_database);
-        if (!query.exec(QLatin1String(pragma)))
+        if (!query.exec(QLatin1String(pragma))) {
             logError(query);
+            if (!failure->isValid())
+                *failure = query.lastError();
+            // Waiting again on each further statement is what made a held catalogue take a minute.
+            if (isBusy(query.lastError()))
+                return Prepared::Busy;
+            continue;
+        }
+        if (qstrcmp(pragma, "PRAGMA journal_mode = WAL") == 0)
+            durable = query.next() && query.value(0).toString() == QLatin1String("wal");
     }
+    // A file that SQLite could only open for reading switches to nothing and keeps no changes.
+    sqlite3 *native = handle();
+    if (durable && native && sqlite3_db_readonly(native, "main") == 0)
+        return Prepared::Ready;
+    if (!failure->isValid())
+        *failure = QSqlError(QString(), QStringLiteral("attempt to write a readonly database"),
+                             QSqlError::ConnectionError, QString::number(SQLITE_READONLY));
+    return Prepared::Failed;
+}
 
+bool DataManager::openReadOnly(QSqlError *failure)
+{
+    // Read-only, SQLite would still create the index and log files of a file in write-ahead mode
+    // wherever the folder lets it, and refuse the file where it does not; such a file is read as it
+    // stands ("immutable"). A file with a rollback journal is read with the usual locks.
+    QUrl uri = QUrl::fromLocalFile(QDir::current().absoluteFilePath(fileName()));
+    uri.setQuery(isWriteAheadLogged(fileName()) ? QStringLiteral("immutable=1") : QStringLiteral("mode=ro"));
+    m_database.close();
+    m_database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    m_database.setConnectOptions(busyTimeoutOption() + QLatin1String(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    if (!m_database.open()) {
+        *failure = m_database.lastError();
+        return false;
+    }
+    QSqlQuery query(m_database);
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return true;
+    *failure = query.lastError();
+    return false;
+}
+
+void DataManager::createTables()
+{
     const QStringList tables = m_database.tables(QSql::Tables);
     bool categoryTableFailed = false;
     if (!tables.contains(QLatin1String("Category"))) {
@@ -193,6 +322,60 @@ void DataManager::openDatabase()
                                "FOREIGN KEY (cat_id) REFERENCES Category(cat_id))")))
             logError(query);
     }
+}
+
+void DataManager::setUnavailable(const QString &problem, const QString &detail)
+{
+    m_access = Access::Unavailable;
+    m_accessProblem = problem;
+    m_backupPending = false;
+    qDebug() << "Fatal Error: Can't open required Database.";
+    qDebug().noquote() << (detail.isEmpty() ? problem : detail);
+}
+
+sqlite3 *DataManager::handle() const
+{
+    if (!m_database.isValid() || !m_database.driver())
+        return nullptr;
+    const QVariant native = m_database.driver()->handle();
+    if (!native.isValid() || qstrcmp(native.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(native.constData());
+}
+
+bool DataManager::takePendingBackup()
+{
+    return !continuePendingBackup(-1) && m_backupError.isEmpty();
+}
+
+bool DataManager::continuePendingBackup(int pages)
+{
+    if (!m_backupPending)
+        return false;
+    if (!m_backup) {
+        m_backup = CatalogueBackup(fileName()).startDaily(handle(), QDate::currentDate());
+        if (!m_backup) {
+            m_backupPending = false; // the day has its copy
+            return false;
+        }
+    }
+    if (m_backup->step(pages) == OnlineCopy::State::Copying)
+        return true;
+    if (m_backup->state() == OnlineCopy::State::Failed) {
+        m_backupError = m_backup->error();
+        qCWarning(lcStore).noquote() << "No backup of the catalogue was made:" << m_backupError;
+    }
+    m_backup.reset();
+    m_backupPending = false;
+    return false;
+}
+
+bool DataManager::checkWritable()
+{
+    if (isWritable())
+        return true;
+    emit writeRefused(m_accessProblem);
+    return false;
 }
 
 bool DataManager::isOpen() const
@@ -241,29 +424,36 @@ QList<Category *> DataManager::loadCategories()
     for (Category *category : std::as_const(categories))
         categoryById.insert(category->id(), category);
 
-    if (!query.exec(QStringLiteral("SELECT * FROM RunItem"))) {
-        logError(query);
-        return categories;
-    }
-    const RunItemColumns columns(query.record());
     QHash<Category *, QList<RunItem *>> itemsByCategory;
-    while (query.next()) {
-        Category *category = categoryById.value(query.value(columns.categoryId).toInt());
-        if (!category)
-            continue; // left behind by a category that is gone
-        auto *item = new RunItem;
-        item->setId(query.value(columns.id).toInt());
-        item->setCategoryId(query.value(columns.categoryId).toInt());
-        item->setPosition(query.value(columns.position).toInt());
-        item->setName(query.value(columns.name).toString());
-        item->setFilePath(query.value(columns.filePath).toString());
-        item->setArguments(query.value(columns.arguments).toString());
-        item->setWorkingDirectory(query.value(columns.workingDirectory).toString());
-        item->setIconPath(query.value(columns.iconPath).toString());
-        const QByteArray iconData = query.value(columns.iconData).toByteArray();
-        if (!iconData.isEmpty())
-            item->setEncodedIcon(iconData);
+    const auto take = [&categoryById, &itemsByCategory](RunItem *item) {
+        Category *category = categoryById.value(item->categoryId());
+        if (!category) {
+            delete item; // left behind by a category that is gone
+            return;
+        }
         itemsByCategory[category].append(item);
+    };
+    if (!readRunItemRows(m_database, take)) {
+        if (!query.exec(QStringLiteral("SELECT * FROM RunItem"))) {
+            logError(query);
+            return categories;
+        }
+        const RunItemColumns columns(query.record());
+        while (query.next()) {
+            auto *item = new RunItem;
+            item->setId(query.value(columns.id).toInt());
+            item->setCategoryId(query.value(columns.categoryId).toInt());
+            item->setPosition(query.value(columns.position).toInt());
+            item->setName(query.value(columns.name).toString());
+            item->setFilePath(query.value(columns.filePath).toString());
+            item->setArguments(query.value(columns.arguments).toString());
+            item->setWorkingDirectory(query.value(columns.workingDirectory).toString());
+            item->setIconPath(query.value(columns.iconPath).toString());
+            const QByteArray iconData = query.value(columns.iconData).toByteArray();
+            if (!iconData.isEmpty())
+                item->setEncodedIcon(iconData);
+            take(item);
+        }
     }
     for (auto it = itemsByCategory.begin(); it != itemsByCategory.end(); ++it) {
         std::stable_sort(it.value().begin(), it.value().end(),
@@ -272,6 +462,159 @@ QList<Category *> DataManager::loadCategories()
             it.key()->addRunItem(item);
     }
     return categories;
+}
+
+bool DataManager::readRecords(QList<CategoryRecord> *records, QString *error)
+{
+    records->clear();
+    if (!isOpen()) {
+        *error = m_accessProblem;
+        return false;
+    }
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT cat_id, position, name FROM Category ORDER BY position ASC"))) {
+        logError(query);
+        *error = query.lastError().text();
+        return false;
+    }
+    QHash<int, qsizetype> indexById;
+    while (query.next()) {
+        CategoryRecord category;
+        category.id = query.value(0).toInt();
+        category.position = query.value(1).toInt();
+        category.name = query.value(2).toString();
+        indexById.insert(category.id, records->size());
+        records->append(category);
+    }
+
+    if (!query.exec(QStringLiteral("SELECT ri_id, cat_id, position, name, filePath, arguments, "
+                                   "workingDirectory, iconPath, iconData FROM RunItem"))) {
+        logError(query);
+        *error = query.lastError().text();
+        records->clear();
+        return false;
+    }
+    while (query.next()) {
+        const auto found = indexById.constFind(query.value(1).toInt());
+        if (found == indexById.constEnd())
+            continue; // left behind by a category that is gone, as at load
+        RunItemRecord item;
+        item.id = query.value(0).toInt();
+        item.position = query.value(2).toInt();
+        item.name = query.value(3).toString();
+        item.filePath = query.value(4).toString();
+        item.arguments = query.value(5).toString();
+        item.workingDirectory = query.value(6).toString();
+        item.iconPath = query.value(7).toString();
+        item.iconData = query.value(8).toByteArray();
+        (*records)[found.value()].runItems.append(item);
+    }
+    // The order of the load: by position, equal positions in the order of the table.
+    for (CategoryRecord &category : *records) {
+        std::stable_sort(category.runItems.begin(), category.runItems.end(),
+                         [](const RunItemRecord &a, const RunItemRecord &b) { return a.position < b.position; });
+    }
+    return true;
+}
+
+bool DataManager::addRecords(const QList<CategoryRecord> &records, QList<Category *> *added, QString *error)
+{
+    added->clear();
+    if (!checkWritable() || !isOpen()) {
+        *error = m_accessProblem;
+        return false;
+    }
+    takePendingBackup();
+    {
+        QSqlQuery begin(m_database);
+        if (!begin.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"))) {
+            logError(begin);
+            *error = begin.lastError().text();
+            return false;
+        }
+    }
+
+    QString failure;
+    QList<Category *> categories;
+    const auto fail = [&](const QSqlQuery &query) {
+        logError(query);
+        failure = query.lastError().text();
+    };
+
+    // After every category there is, whatever positions earlier deletions left.
+    QSqlQuery query(m_database);
+    int nextPosition = 0;
+    if (query.exec(QStringLiteral("SELECT coalesce(max(position) + 1, 0) FROM Category")) && query.next())
+        nextPosition = query.value(0).toInt();
+    else
+        fail(query);
+
+    QSqlQuery categoryInsert(m_database);
+    QSqlQuery itemInsert(m_database);
+    if (failure.isEmpty() &&
+        (!categoryInsert.prepare(QStringLiteral("INSERT INTO Category (position, name) VALUES(:position, :name)")) ||
+         !itemInsert.prepare(runItemInsertStatement()))) {
+        fail(categoryInsert.lastError().isValid() ? categoryInsert : itemInsert);
+    }
+
+    for (const CategoryRecord &record : records) {
+        if (!failure.isEmpty())
+            break;
+        categoryInsert.bindValue(QStringLiteral(":position"), nextPosition);
+        categoryInsert.bindValue(QStringLiteral(":name"), record.name);
+        if (!categoryInsert.exec()) {
+            fail(categoryInsert);
+            break;
+        }
+        auto *category = new Category(nullptr);
+        category->setId(categoryInsert.lastInsertId().toInt());
+        category->setPosition(nextPosition++);
+        category->setName(record.name);
+        categories.append(category);
+
+        for (const RunItemRecord &itemRecord : record.runItems) {
+            auto *item = new RunItem;
+            item->setCategoryId(category->id());
+            item->setPosition(itemRecord.position);
+            item->setName(itemRecord.name);
+            item->setFilePath(itemRecord.filePath);
+            item->setArguments(itemRecord.arguments);
+            item->setWorkingDirectory(itemRecord.workingDirectory);
+            item->setIconPath(itemRecord.iconPath);
+            category->addRunItem(item);
+            itemInsert.bindValue(QStringLiteral(":cat_id"), item->categoryId());
+            itemInsert.bindValue(QStringLiteral(":position"), item->position());
+            itemInsert.bindValue(QStringLiteral(":name"), item->name());
+            itemInsert.bindValue(QStringLiteral(":filePath"), item->filePath());
+            itemInsert.bindValue(QStringLiteral(":arguments"), item->arguments());
+            itemInsert.bindValue(QStringLiteral(":workingDirectory"), item->workingDirectory());
+            itemInsert.bindValue(QStringLiteral(":iconPath"), item->iconPath());
+            // The bytes go in as they came, so an icon is the same file after any number of moves.
+            itemInsert.bindValue(QStringLiteral(":iconData"),
+                                 itemRecord.iconData.isNull() ? QByteArray("") : itemRecord.iconData);
+            if (!itemInsert.exec()) {
+                fail(itemInsert);
+                break;
+            }
+            item->setId(itemInsert.lastInsertId().toInt());
+            if (!itemRecord.iconData.isEmpty())
+                item->setEncodedIcon(itemRecord.iconData);
+        }
+    }
+
+    if (!failure.isEmpty()) {
+        rollbackTransaction();
+    } else if (!commitTransaction()) {
+        failure = tr("The catalogue could not be saved.");
+    }
+    if (!failure.isEmpty()) {
+        qDeleteAll(categories);
+        *error = failure;
+        return false;
+    }
+    *added = categories;
+    return true;
 }
 
 bool DataManager::logError(const QSqlQuery &query)
@@ -286,8 +629,10 @@ bool DataManager::logError(const QSqlQuery &query)
 
 bool DataManager::beginTransaction()
 {
-    if (!isOpen())
+    if (!checkWritable() || !isOpen())
         return false;
+    // The day's backup holds the catalogue as this start found it: it is taken before the first write.
+    takePendingBackup();
     QSqlQuery query(m_database);
     if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"))) {
         logError(query);
@@ -317,8 +662,9 @@ void DataManager::rollbackTransaction()
 
 bool DataManager::vacuum()
 {
-    if (!isOpen())
+    if (!isWritable() || !isOpen())
         return false;
+    takePendingBackup();
     QSqlQuery query(m_database);
     if (!query.exec(QStringLiteral("VACUUM;"))) {
         logError(query);
@@ -440,7 +786,7 @@ bool DataManager::deleteRunItem(RunItem *item)
 
 void DataManager::updateCategory(Category *category)
 {
-    if (!category || !isOpen())
+    if (!category || !checkWritable())
         return;
     // Without a transaction of its own the statement still commits by itself.
     const bool inTransaction = beginTransaction();
@@ -463,7 +809,7 @@ void DataManager::updateCategory(Category *category)
 
 void DataManager::updateRunItem(RunItem *item)
 {
-    if (!item || !isOpen())
+    if (!item || !checkWritable())
         return;
     const bool inTransaction = beginTransaction();
 
@@ -483,7 +829,7 @@ void DataManager::updateRunItem(RunItem *item)
 
 void DataManager::updateItemPositions(Category *category)
 {
-    if (!category || category->runItems().isEmpty() || !isOpen())
+    if (!category || category->runItems().isEmpty() || !checkWritable())
         return;
     const bool inTransaction = beginTransaction();
 
@@ -519,7 +865,7 @@ void DataManager::updateItemPositions(Category *category)
 
 void DataManager::updateRunItemCateogry(RunItem *runItem)
 {
-    if (!runItem || runItem->categoryId() == 0 || !isOpen())
+    if (!runItem || runItem->categoryId() == 0 || !checkWritable())
         return;
     const bool inTransaction = beginTransaction();
 

@@ -1,9 +1,32 @@
 #include "widgets/FilterLineEdit.h"
 
 #include <QIcon>
+#include <QTimer>
 
 FilterLineEdit::FilterLineEdit(QWidget *parent) : FancyLineEdit(parent), lastFilterText(text())
 {
+    setButtonPixmap(Right, QIcon(QStringLiteral(":/img/editclear.png")).pixmap(16, 16, QIcon::Normal, QIcon::Off));
+    setButtonVisible(Right, true);
+    setPlaceholderText(tr("Filter"));
+    setButtonToolTip(Right, tr("Clear text"));
+    setAutoHideButton(Right, true);
+
+    connect(this, &FancyLineEdit::rightButtonClicked, this, &QLineEdit::clear);
+    connect(this, &QLineEdit::textChanged, this, &FilterLineEdit::slotTextChanged);
+}
+
+void FilterLineEdit::showEvent(QShowEvent *event)
+{
+    FancyLineEdit::showEvent(event);
+    if (!m_themeIconTaken)
+        QTimer::singleShot(0, this, &FilterLineEdit::takeClearIconFromTheme);
+}
+
+void FilterLineEdit::takeClearIconFromTheme()
+{
+    if (m_themeIconTaken)
+        return;
+    m_themeIconTaken = true;
     // The locationbar icons are named after the direction they point; the clear icon points back over
     // the text, so a left-to-right field wants the right-to-left one.
     const QString directionalName = layoutDirection() == Qt::LeftToRight
@@ -12,15 +35,7 @@ FilterLineEdit::FilterLineEdit(QWidget *parent) : FancyLineEdit(parent), lastFil
     const QIcon icon =
         QIcon::fromTheme(directionalName, QIcon::fromTheme(QStringLiteral("edit-clear"),
                                                            QIcon(QStringLiteral(":/img/editclear.png"))));
-
     setButtonPixmap(Right, icon.pixmap(16, 16, QIcon::Normal, QIcon::Off));
-    setButtonVisible(Right, true);
-    setPlaceholderText(tr("Filter"));
-    setButtonToolTip(Right, tr("Clear text"));
-    setAutoHideButton(Right, true);
-
-    connect(this, &FancyLineEdit::rightButtonClicked, this, &QLineEdit::clear);
-    connect(this, &QLineEdit::textChanged, this, &FilterLineEdit::slotTextChanged);
 }
 
 void FilterLineEdit::slotTextChanged()

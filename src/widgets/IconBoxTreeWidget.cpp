@@ -3,15 +3,17 @@
 #include "models/CategoryItemModel.h"
 #include "models/RunItemDelegate.h"
 #include "widgets/DroppedFile.h"
+#include "widgets/GridVirtualizer.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 
-IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent)
+IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent), m_grids(new GridVirtualizer(this))
 {
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::NoFocus);
@@ -26,6 +28,8 @@ IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent)
     setDragDropMode(QAbstractItemView::InternalMove);
 
     connect(this, &QWidget::customContextMenuRequested, this, &IconBoxTreeWidget::showContextMenu);
+    // Connected after the scroll area's own connection: the rows have moved when the grids follow.
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_grids, &GridVirtualizer::sync);
 }
 
 void IconBoxTreeWidget::setModel(QAbstractItemModel *model)
@@ -40,6 +44,13 @@ void IconBoxTreeWidget::setModel(QAbstractItemModel *model)
     if (categoryModel)
         connect(this, &IconBoxTreeWidget::filterChanged, categoryModel, &CategoryItemModel::filterChanged);
     setItemDelegate(new RunItemDelegate(categoryModel, this));
+    m_grids->setModel(categoryModel);
+}
+
+void IconBoxTreeWidget::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    m_grids->sync();
 }
 
 void IconBoxTreeWidget::setupCategory(RunItemListWidget *widget, const QModelIndex &index)

@@ -3,6 +3,7 @@
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
+class GridVirtualizer;
 class QMimeData;
 class RunItem;
 class RunItemListWidget;
@@ -33,6 +34,8 @@ signals:
     void filterChanged(const QString &pattern);
 
 protected:
+    // Every layout may bring other grid rows into sight (see GridVirtualizer).
+    void updateGeometries() override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -51,4 +54,7 @@ private:
 
     // Persistent, so that a category row removed while the menu is open is never acted on.
     QPersistentModelIndex contextIndex;
+
+    friend class GridVirtualizer;
+    GridVirtualizer *m_grids;
 };

@@ -1,9 +1,11 @@
 #include "widgets/MainWindow.h"
 
 #include "widgets/MainWindowForm.h"
+#include "widgets/NoticeBar.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGridLayout>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Tool), ui(std::make_unique<MainWindowForm>())
@@ -23,6 +25,24 @@ IconBoxTreeWidget *MainWindow::treeWidget() const
 FilterLineEdit *MainWindow::lineEdit() const
 {
     return ui->lineEdit;
+}
+
+void MainWindow::setNotice(const QString &text)
+{
+    if (!m_notice) {
+        if (text.isEmpty())
+            return;
+        m_notice = new NoticeBar(ui->centralWidget);
+        m_notice->setObjectName(QStringLiteral("notice"));
+        ui->gridLayout->addWidget(m_notice, 2, 0, 1, 1);
+    }
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString MainWindow::notice() const
+{
+    return m_notice && !m_notice->isHidden() ? m_notice->text() : QString();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

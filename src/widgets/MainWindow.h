@@ -6,6 +6,7 @@
 class FilterLineEdit;
 class IconBoxTreeWidget;
 class MainWindowForm;
+class NoticeBar;
 
 // The program's one tool window. It has no logic of its own: its two actions become signals, and the
 // controller wires the filter field and the category tree it hands out.
@@ -21,6 +22,10 @@ public:
     IconBoxTreeWidget *treeWidget() const;
     FilterLineEdit *lineEdit() const;
 
+    // Shows `text` in a warning strip below the category tree until it is called with an empty text.
+    void setNotice(const QString &text);
+    QString notice() const;
+
 signals:
     void addCategoryRequested();
     void quitRequested();
@@ -31,4 +36,5 @@ protected:
 
 private:
     std::unique_ptr<MainWindowForm> ui;
+    NoticeBar *m_notice = nullptr;
 };

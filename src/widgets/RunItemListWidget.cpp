@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <cmath>
+#include <algorithm>
 
 RunItemListWidget::RunItemListWidget(QWidget *parent) : QListView(parent)
 {
@@ -36,14 +36,23 @@ QSize RunItemListWidget::sizeHint() const
         return QAbstractScrollArea::sizeHint();
     const int width = parent->width();
     const int count = model() ? model()->rowCount(QModelIndex()) : 0;
-    const QSize grid = gridSize();
     // Measured against the parent, not against this widget, so that the tree's row height and the
     // grid's height settle after one pass.
+    return QSize(width, heightFor(count, width, gridSize()));
+}
+
+int RunItemListWidget::heightFor(int count, int width, QSize grid)
+{
+    // The view puts whole icons on a line: as many as fit in the width less 4 pixels. Dividing the
+    // icons' total width by the line's width instead would count a fraction of an icon per line, and
+    // at most widths leave the last line of a long category out of sight.
     int rows = 1;
     const int divisor = width - 4;
-    if (divisor > 0)
-        rows = std::max(1, int(std::ceil(double(count) * grid.width() / divisor)));
-    return QSize(width, rows * grid.height() + 4);
+    if (divisor > 0 && grid.width() > 0) {
+        const int perLine = std::max(1, divisor / grid.width());
+        rows = std::max(1, (count + perLine - 1) / perLine);
+    }
+    return rows * grid.height() + 4;
 }
 
 void RunItemListWidget::setModel(QAbstractItemModel *model)

@@ -15,6 +15,9 @@ public:
     explicit RunItemListWidget(QWidget *parent);
 
     QSize sizeHint() const override;
+    // The height of a grid that shows `count` items in a parent `width` pixels wide (see sizeHint), on
+    // the 36 x 36 grid that every icon grid has.
+    static int heightFor(int count, int width, QSize grid = QSize(36, 36));
     void setModel(QAbstractItemModel *model) override;
 
 public slots:

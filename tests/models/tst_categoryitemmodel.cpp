@@ -231,6 +231,12 @@ void TestCategoryItemModel::setCategories()
 
     tree.model->setCategories(categories);
     QCOMPARE(tree.model->categories(), categories);
+    // Grids come when they are first needed, each announced once, in the order they are asked for.
+    QCOMPARE(added.count(), 0);
+    for (int i = count - 1; i >= 0; --i)
+        QVERIFY(tree.grid(i));
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(tree.grid(i), tree.model->existingGridAt(i));
     QCOMPARE(added.count(), count);
     if (count == 0) {
         QCOMPARE(aboutToInsert.count(), 0);
@@ -242,9 +248,11 @@ void TestCategoryItemModel::setCategories()
     QCOMPARE(aboutToInsert.at(0).at(2).toInt(), count - 1);
     QCOMPARE(inserted.count(), 1);
     for (int i = 0; i < count; ++i) {
-        auto *grid = added.at(i).at(0).value<RunItemListWidget *>();
+        const int announced = count - 1 - i;
+        auto *grid = added.at(announced).at(0).value<RunItemListWidget *>();
         QCOMPARE(grid, tree.grid(i));
-        QCOMPARE(added.at(i).at(1).value<QModelIndex>(), tree.model->index(0, 0, tree.model->index(i, 0)));
+        QCOMPARE(added.at(announced).at(1).value<QModelIndex>(),
+                 tree.model->index(0, 0, tree.model->index(i, 0)));
         QCOMPARE(grid->property("categoryId"), QVariant(201 + i));
         // The grid shows its category through an unsorted, case-insensitive filter proxy that it owns.
         auto *proxy = qobject_cast<QSortFilterProxyModel *>(grid->model());
@@ -274,6 +282,9 @@ void TestCategoryItemModel::appendCategoryAndLookups()
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(inserted.at(0).at(1).toInt(), 3);
     QCOMPARE(inserted.at(0).at(2).toInt(), 3);
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(tree.model->existingGridAt(3), nullptr);
+    QVERIFY(tree.grid(3));
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.at(0).at(0).value<RunItemListWidget *>(), tree.grid(3));
     QCOMPARE(tree.model->categories().count(), 4);

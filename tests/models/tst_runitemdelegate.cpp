@@ -1,9 +1,12 @@
 #include "models/CategoryItemModel.h"
 #include "models/RunItemDelegate.h"
 #include "store/Category.h"
+#include "store/RunItem.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -31,6 +34,9 @@ class TestRunItemDelegate : public QObject
 
 private slots:
     void handsOutTheExistingGrid();
+    void measuresRowsWithoutGrids_data();
+    void measuresRowsWithoutGrids();
+    void releasedGridGoesBackToTheModel();
     void relaysResizesAsSizeHintChanges();
 };
 
@@ -40,18 +46,103 @@ void TestRunItemDelegate::handsOutTheExistingGrid()
     CategoryItemModel model;
     model.setCategories({makeCategory(1), makeCategory(2), makeCategory(3)});
     RunItemDelegate delegate(&model, nullptr);
+    // Grids are made when first asked for; the delegate hands out the model's and makes none itself.
+    QCOMPARE(gridCount(), 0);
+    QWidget *held = model.widgetAt(2);
+    QVERIFY(held);
     const int grids = gridCount();
 
     const QModelIndex gridRow = model.index(0, 0, model.index(2, 0));
     QWidget *editor = delegate.createEditor(&viewport, QStyleOptionViewItem(), gridRow);
-    QCOMPARE(editor, model.widgetAt(2));
+    QCOMPARE(editor, held);
     QCOMPARE(editor->parentWidget(), &viewport);
     QCOMPARE(gridCount(), grids);
 
     QCOMPARE(delegate.createEditor(&viewport, QStyleOptionViewItem(), model.index(1, 0)), nullptr);
     QCOMPARE(delegate.createEditor(&viewport, QStyleOptionViewItem(), QModelIndex()), nullptr);
-    QCOMPARE(model.widgetAt(1)->parentWidget(), nullptr);
     QCOMPARE(gridCount(), grids);
+    QCOMPARE(model.widgetAt(1)->parentWidget(), nullptr);
+}
+
+void TestRunItemDelegate::measuresRowsWithoutGrids_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("height");
+    // A viewport 300 wide holds 8 icons a line: (300 - 4) / 36.
+    QTest::addRow("empty") << 0 << QString() << 40;
+    QTest::addRow("one line") << 8 << QString() << 40;
+    QTest::addRow("two lines") << 10 << QString() << 76;
+    QTest::addRow("filtered to one line") << 10 << QStringLiteral("item 1*") << 40;
+    QTest::addRow("filtered to none") << 20 << QStringLiteral("zzz") << 40;
+    QTest::addRow("three lines") << 20 << QStringLiteral("item") << 112;
+}
+
+void TestRunItemDelegate::measuresRowsWithoutGrids()
+{
+    QFETCH(int, items);
+    QFETCH(QString, pattern);
+    QFETCH(int, height);
+    QTreeView view;
+    view.resize(300 + view.frameWidth() * 2, 300);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *model = new CategoryItemModel(&view);
+    auto *category = makeCategory(1);
+    for (int i = 0; i < items; ++i) {
+        auto *item = new RunItem;
+        item->setName(QStringLiteral("Item %1").arg(i));
+        category->addRunItem(item);
+    }
+    model->setCategories({category});
+    view.setModel(model);
+    auto *delegate = new RunItemDelegate(model, &view);
+    view.setItemDelegate(delegate);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.viewport()->width(), 300);
+    emit model->filterChanged(pattern);
+
+    const QModelIndex gridRow = model->index(0, 0, model->index(0, 0));
+    QStyleOptionViewItem option;
+    option.widget = &view;
+    QCOMPARE(model->existingGridAt(0), nullptr);
+    QCOMPARE(delegate->sizeHint(option, gridRow), QSize(300, height));
+    // The grid, once made, asks for the same height.
+    auto *grid = qobject_cast<RunItemListWidget *>(delegate->createEditor(view.viewport(), option, gridRow));
+    QVERIFY(grid);
+    QCOMPARE(grid->sizeHint(), QSize(300, height));
+    QCOMPARE(delegate->sizeHint(option, gridRow), QSize(300, height));
+}
+
+void TestRunItemDelegate::releasedGridGoesBackToTheModel()
+{
+    QTreeView view;
+    auto *model = new CategoryItemModel(&view);
+    model->setCategories({makeCategory(1), makeCategory(2)});
+    view.setModel(model);
+    view.setItemDelegate(new RunItemDelegate(model, &view));
+    view.expandAll();
+    const QModelIndex gridRow = model->index(0, 0, model->index(1, 0));
+    view.openPersistentEditor(gridRow);
+    QPointer<RunItemListWidget> grid = model->existingGridAt(1);
+    QVERIFY(grid);
+    QPointer<QAbstractItemModel> runItems =
+        static_cast<QSortFilterProxyModel *>(grid->model())->sourceModel();
+    QCOMPARE(runItems->parent(), grid.data());
+
+    // The row lives on: its run-item model stays with the category model, the grid goes.
+    view.closePersistentEditor(gridRow);
+    QCOMPARE(model->existingGridAt(1), nullptr);
+    QCOMPARE(runItems->parent(), model);
+    QTRY_VERIFY(!grid);
+    QVERIFY(runItems);
+    // Asked for again, the row gets a new grid over the same run-item model.
+    view.openPersistentEditor(gridRow);
+    RunItemListWidget *again = model->existingGridAt(1);
+    QVERIFY(again);
+    QCOMPARE(view.indexWidget(gridRow), again);
+    QCOMPARE(static_cast<QSortFilterProxyModel *>(again->model())->sourceModel(), runItems.data());
+    QCOMPARE(runItems->parent(), again);
 }
 
 void TestRunItemDelegate::relaysResizesAsSizeHintChanges()

@@ -179,13 +179,18 @@ void TestFilterLineEdit::clearIcon()
     QApplication::setLayoutDirection(direction);
 
     FilterLineEdit edit;
-    const QImage image = buttonImage(edit);
-    QCOMPARE(image.size(), QSize(16, 16));
+    // The theme is looked through once the field has been shown; until then the field has the
+    // built-in image, of the same size.
+    QCOMPARE(buttonImage(edit), resourceClearImage());
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
     if (expected == "resource") {
-        QCOMPARE(image, resourceClearImage());
+        QTest::qWait(20);
+        QCOMPARE(buttonImage(edit), resourceClearImage());
     } else {
-        QCOMPARE(image.pixelColor(8, 8), colors.value(expected));
+        QTRY_COMPARE(buttonImage(edit).pixelColor(8, 8), colors.value(expected));
     }
+    QCOMPARE(buttonImage(edit).size(), QSize(16, 16));
 }
 
 void TestFilterLineEdit::filterChanged_data()

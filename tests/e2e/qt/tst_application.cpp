@@ -13,6 +13,7 @@
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
+#include "store/FieldLengths.h"
 #include "store/RunItem.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/IconBoxTreeWidget.h"
@@ -29,6 +30,7 @@
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +189,9 @@ private slots:
     void saveSettings();
     void commitDataRequestSavesSettings();
     void restoreSettings();
+    void hostileSettingsFiles();
+    void exportAndImportThroughTheWindow();
+    void longNamesAreBoundedOnScreen();
     void styleSheet_data();
     void styleSheet();
     void styleSheetThatIsAPipe();
@@ -320,9 +325,10 @@ void ApplicationTest::addCategory()
     const QModelIndex index = model()->indexOfCategory(category->id());
     QCOMPARE(index.row(), rowsBefore);
     QVERIFY(tree()->isExpanded(index));
-    // The category's grid is open in the tree (the categoryAdded connection).
+    // The category's grid opens in the tree as soon as the tree lays the new row out (the categoryAdded
+    // connection).
+    QTRY_VERIFY(gridOf(category));
     RunItemListWidget *grid = gridOf(category);
-    QVERIFY(grid);
     QCOMPARE(grid->property("categoryId").toInt(), category->id());
 }
 
@@ -796,6 +802,138 @@ void ApplicationTest::restoreSettings()
     QVERIFY(!tree()->isExpanded(toolsIndex));
     QVERIFY(tree()->isExpanded(sourceIndex));
     QCOMPARE(m_app->mainWindow->size(), QSize(321, 234));
+}
+
+// A settings file that is no settings file is treated as missing: a FIFO would block the program for
+// ever, a huge file or a huge array size would keep it busy.
+void ApplicationTest::hostileSettingsFiles()
+{
+    Category *tools = categoryNamed("Tools");
+    QVERIFY(tools);
+    const QModelIndex toolsIndex = model()->indexOfCategory(tools->id());
+    tree()->setExpanded(toolsIndex, false);
+    const QSize size = m_app->mainWindow->size();
+
+    QFile::remove("config.ini");
+    QCOMPARE(::mkfifo("config.ini", 0600), 0);
+    m_app->restoreSettings(); // returns: nothing opened the pipe
+    QCOMPARE(m_app->mainWindow->size(), size);
+    // Saving puts a settings file in the pipe's place.
+    QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
+    QVERIFY(QFileInfo("config.ini").isFile());
+    QCOMPARE(QSettings("config.ini", QSettings::IniFormat).beginReadArray("categories"), model()->rowCount());
+
+    // An array that claims more entries than there are categories is read no further than that: the
+    // entry just past the number of categories would expand "Tools".
+    QFile::remove("config.ini");
+    {
+        const int rows = model()->rowCount();
+        QSettings settings("config.ini", QSettings::IniFormat);
+        settings.beginWriteArray("categories", rows + 1);
+        for (int i = 0; i < rows; ++i) {
+            settings.setArrayIndex(i);
+            settings.setValue("id", 100000 + i);
+            settings.setValue("isExpanded", true);
+        }
+        settings.setArrayIndex(rows);
+        settings.setValue("id", tools->id());
+        settings.setValue("isExpanded", true);
+        settings.endArray();
+        settings.beginGroup("categories");
+        settings.setValue("size", 2147483647);
+        settings.endGroup();
+    }
+    m_app->restoreSettings();
+    QVERIFY(!tree()->isExpanded(toolsIndex));
+
+    // A file over 1 MiB is not read at all.
+    QFile::remove("config.ini");
+    {
+        QSettings settings("config.ini", QSettings::IniFormat);
+        settings.beginWriteArray("categories", 1);
+        settings.setArrayIndex(0);
+        settings.setValue("id", tools->id());
+        settings.setValue("isExpanded", true);
+        settings.endArray();
+    }
+    QFile file("config.ini");
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write(QByteArray(1024 * 1024, '\n')) > 0);
+    file.close();
+    m_app->restoreSettings();
+    QVERIFY(!tree()->isExpanded(toolsIndex));
+    QFile::remove("config.ini");
+}
+
+// A catalogue file written by the running program and read back into it: the imported categories
+// appear in the window at once, after the ones there, with the same items and icons.
+void ApplicationTest::exportAndImportThroughTheWindow()
+{
+    QVERIFY(m_app->dataManager->isWritable());
+    QCOMPARE(m_app->mainWindow->notice(), QString());
+    const QList<Category *> before = model()->categories();
+    QTemporaryDir folder;
+    const QString file = folder.filePath("catalogue.json");
+    QString error;
+    QVERIFY2(m_app->exportCatalogueFile(file, &error), qPrintable(error));
+    QVERIFY(m_app->mainWindow->statusBar()->currentMessage().contains(file));
+
+    QVERIFY2(m_app->importCatalogueFile(file, &error), qPrintable(error));
+    QCOMPARE(model()->rowCount(), 2 * before.size());
+    QVERIFY(m_app->mainWindow->statusBar()->currentMessage().contains("imported"));
+    for (int i = 0; i < before.size(); ++i) {
+        const Category *original = before.at(i);
+        const Category *copy = model()->categories().at(before.size() + i);
+        QVERIFY(copy->id() > original->id());
+        QCOMPARE(copy->name(), original->name());
+        QCOMPARE(copy->runItems().size(), original->runItems().size());
+        for (int j = 0; j < copy->runItems().size(); ++j) {
+            QCOMPARE(copy->runItems().at(j)->name(), original->runItems().at(j)->name());
+            QCOMPARE(copy->runItems().at(j)->icon().toImage(), original->runItems().at(j)->icon().toImage());
+        }
+        const QModelIndex index = model()->indexOfCategory(copy->id());
+        QVERIFY(tree()->isExpanded(index));
+        // Grids are made where they can be seen: the row is brought into view first.
+        tree()->scrollTo(model()->index(0, 0, index));
+        QTRY_VERIFY(qobject_cast<RunItemListWidget *>(tree()->indexWidget(model()->index(0, 0, index))));
+    }
+    QCOMPARE(model()->categories().mid(0, before.size()), before);
+
+    // A file that cannot be imported says why in the window and adds nothing.
+    QVERIFY(!m_app->importCatalogueFile(folder.filePath("missing.json"), &error));
+    QVERIFY(error.contains("does not exist"));
+    QCOMPARE(m_app->mainWindow->statusBar()->currentMessage(), error);
+    QCOMPARE(model()->rowCount(), 2 * before.size());
+
+    // The copies go again, so that the later checks see the catalogue they expect.
+    for (int i = 0; i < before.size(); ++i)
+        emit tree()->deleteCategoryRequested(model()->index(before.size(), 0));
+    QCOMPARE(model()->categories(), before);
+}
+
+void ApplicationTest::longNamesAreBoundedOnScreen()
+{
+    Category *category = makeCategory("Long");
+    QVERIFY(category);
+    const QString huge = QString(2 * 1024 * 1024, 'L');
+    category->setName(huge);
+    m_app->dataManager->updateCategory(category);
+    const QModelIndex index = model()->indexOfCategory(category->id());
+    QCOMPARE(model()->data(index).toString().size(), FieldLengths::Name);
+    QVERIFY(tree()->visualRect(index).isValid());
+
+    // The rename dialog offers the name shortened; left as it is, the stored name stays whole.
+    InputSeen seen;
+    {
+        const auto answerer = answerInput(FieldLengths::elided(huge, FieldLengths::Name), &seen);
+        emit tree()->renameCategoryRequested(index);
+        QCOMPARE(answerer->count(), 1);
+    }
+    QCOMPARE(seen.initialText, FieldLengths::elided(huge, FieldLengths::Name));
+    QCOMPARE(category->name(), huge);
+    QCOMPARE(row(QString("SELECT length(name) FROM Category WHERE cat_id = %1").arg(category->id())),
+             QVariantList({huge.size()}));
+    emit tree()->deleteCategoryRequested(index);
 }
 
 void ApplicationTest::styleSheet_data()
