@@ -1,13 +1,14 @@
 # The README's two commands: `make test` builds and passes every test, `make run` builds and starts Pexo.
-.PHONY: all deps build test test-unit test-asan test-e2e fuzz-smoke run bench clean
+.PHONY: all deps build test test-unit test-asan test-e2e fuzz-smoke run package bench clean
 
 JOBS ?= $(shell nproc)
 export QT_QPA_PLATFORM ?= offscreen
 
 all: build
 
+# Every package set: what the tests, the checks and the fuzz targets need (scripts/install-deps).
 deps:
-	scripts/install-deps
+	scripts/install-deps all
 
 build: deps
 	cmake --preset release
@@ -37,9 +38,22 @@ bench: build
 	bench/run-all.sh
 
 # Starts Pexo: on a desktop in the current folder; without a display in a virtual X session on a
-# sample catalogue, with a screenshot of the window (see scripts/run-pexo).
-run: build
+# sample catalogue, with a screenshot of the window (see scripts/run-pexo). Installs only what building
+# and running need (and the virtual X session when no display answers), and builds only the program,
+# the sample catalogue's generator and the screenshot helper.
+run:
+	scripts/install-deps build run
+	scripts/install-deps --if-no-display x-session
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target pexo generate_catalogue screenshot
 	scripts/run-pexo
+
+# The Debian package, build/package/pexo_<version>_<arch>.deb (CPack; see packaging/CMakeLists.txt).
+package:
+	scripts/install-deps build package
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target pexo pexo_package_files
+	cpack --config build/release/CPackConfig.cmake -B build/package
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ApplicationIcon.h"
 #include "app/InstanceCommands.h"
 #include "app/InstanceStart.h"
 #include "app/SettingsFile.h"
@@ -79,7 +80,8 @@ int Application::run(int argc, char **argv)
     categoryModel = new CategoryItemModel(this);
     mainWindow = new MainWindow;
     mainWindow->treeWidget()->setModel(categoryModel);
-    // What a message does is the command's business (a toggle hides, a quit quits).
+    // A second start's --show summons the window the way the tray icon does; what any other message
+    // does is its command's business (a toggle may hide, a quit quits).
     app.setActivationWindow(mainWindow, false);
     m_instanceCommands = new InstanceCommands(
         &app,
@@ -140,7 +142,10 @@ void Application::showCatalogueAccess()
 void Application::createTrayIcon()
 {
     trayIcon = new QSystemTrayIcon(mainWindow);
-    trayIcon->setIcon(QIcon(QStringLiteral(":/img/icon.ico")));
+    // One icon for the tray and every window, sharp at any device pixel ratio.
+    const QIcon icon = ApplicationIcon::icon();
+    QApplication::setWindowIcon(icon);
+    trayIcon->setIcon(icon);
     trayIcon->setToolTip(QStringLiteral("Close Pexo with right click"));
     trayIcon->show();
 }
@@ -217,7 +222,7 @@ void Application::saveSettings()
     for (const Category *category : categoryModel->categories()) {
         const QModelIndex index = categoryModel->indexOfCategory(category->id());
         if (index.isValid())
-            states.append({category->id(), treeWidget->isExpanded(index)});
+            states.append({category->id(), treeWidget->isExpandedByUser(index)});
     }
 
     if (!SettingsFile::prepareForWriting(settingsFileName()))
@@ -382,8 +387,11 @@ void Application::iconActivated(QSystemTrayIcon::ActivationReason reason)
 
 void Application::bringWindowToFront()
 {
+    // Summoned means ready to type: whatever is typed next replaces the last filter.
     mainWindow->showNormal();
+    mainWindow->raise();
     mainWindow->activateWindow();
+    mainWindow->focusFilter();
 }
 
 void Application::quit()

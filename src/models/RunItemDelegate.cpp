@@ -72,6 +72,17 @@ QSize RunItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     return {width, RunItemListWidget::heightFor(m_model->visibleItemCount(category.row()), width)};
 }
 
+bool RunItemDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Qt 6 filters every editor's events and takes Tab, Backtab, Escape, Return and Enter, and the loss
+    // of focus, as the end of an edit: it closes the editor and, since the tree takes no focus, the
+    // keyboard focus is lost on the way. The grids are persistent and never edit anything, so, as
+    // under Qt 4, every such event goes to the grid itself.
+    if (qobject_cast<RunItemListWidget *>(object))
+        return false;
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 void RunItemDelegate::updateSize(RunItemListWidget *widget, const QSize &size)
 {
     if (!m_model)

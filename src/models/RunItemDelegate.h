@@ -32,6 +32,11 @@ public:
 public slots:
     void updateSize(RunItemListWidget *widget, const QSize &size);
 
+protected:
+    // A grid is a view that lives in its row, not an editor being edited: keys and focus changes stay
+    // with it (see the definition).
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 private:
     void relay(const QModelIndex &index);
     void relayDeferred();

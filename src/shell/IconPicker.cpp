@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,6 +23,51 @@ constexpr int CellSide = 44;
 // How long one slice of icon reading may hold the event loop: short enough that the dialog stays
 // responsive while a large file fills in.
 constexpr qint64 SliceBudgetMs = 12;
+constexpr int MarkWidth = 2;
+
+// Marks the selected icon's whole cell: a tint of the selection colour under the icon and a frame
+// around the cell. The icon alone, as the styles draw it, is hard to tell from the others, and a
+// style sheet may draw nothing at all.
+class SelectedCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!(option.state & QStyle::State_Selected)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QColor mark = markColour(option.palette);
+        const QRect cell = option.rect.adjusted(1, 1, -1, -1);
+        painter->save();
+        QColor tint = mark;
+        tint.setAlphaF(0.3f);
+        painter->fillRect(cell, tint);
+        painter->restore();
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QPen(mark, MarkWidth));
+        painter->setBrush(Qt::NoBrush);
+        // The pen is centred on the path: inset by half its width, the frame lies inside the cell.
+        const qreal inset = MarkWidth / 2.0;
+        painter->drawRect(QRectF(cell).adjusted(inset, inset, -inset, -inset));
+        painter->restore();
+    }
+
+private:
+    // The selection colour, unless it hardly differs from the list's background (as some style sheets
+    // leave it), then the text colour, which is made to be read on that background.
+    static QColor markColour(const QPalette &palette)
+    {
+        const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+        const QColor base = palette.color(QPalette::Active, QPalette::Base);
+        if (qAbs(highlight.lightness() - base.lightness()) >= 64)
+            return highlight;
+        return palette.color(QPalette::Active, QPalette::Text);
+    }
+};
 
 } // namespace
 
@@ -36,7 +83,7 @@ IconPicker::IconPicker(QWidget *parent)
     m_pathEdit->setObjectName(QStringLiteral("pathEdit"));
     m_browseButton->setObjectName(QStringLiteral("browseButton"));
     m_browseButton->setText(tr("Browse..."));
-    // Enter in the path field opens the typed file; it must not close the dialog through a default.
+    // Enter in the path field must reach the field's own handling, never this button as a default.
     m_browseButton->setAutoDefault(false);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_iconList->setObjectName(QStringLiteral("iconList"));
@@ -49,6 +96,7 @@ IconPicker::IconPicker(QWidget *parent)
     m_iconList->setMovement(QListView::Static);
     m_iconList->setResizeMode(QListView::Adjust);
     m_iconList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_iconList->setItemDelegate(new SelectedCellDelegate(m_iconList));
 
     QPixmap blank(IconSide, IconSide);
     blank.fill(Qt::transparent);
@@ -74,7 +122,9 @@ IconPicker::IconPicker(QWidget *parent)
     m_loadTimer.setInterval(0);
     connect(&m_loadTimer, &QTimer::timeout, this, &IconPicker::loadSlice);
     connect(m_browseButton, &QPushButton::clicked, this, &IconPicker::browse);
-    connect(m_pathEdit, &QLineEdit::returnPressed, this, &IconPicker::openTypedPath);
+    // Enter in the path field opens a newly typed path, and confirms the selection when the path is the
+    // one shown (accept() tells the two apart).
+    connect(m_pathEdit, &QLineEdit::returnPressed, this, &IconPicker::accept);
     connect(m_pathEdit, &QLineEdit::textChanged, this, &IconPicker::updateOkButton);
     connect(m_iconList, &QListWidget::itemSelectionChanged, this, &IconPicker::updateOkButton);
     connect(m_iconList, &QListWidget::itemDoubleClicked, this, &IconPicker::accept);
@@ -141,7 +191,7 @@ void IconPicker::accept()
 
 void IconPicker::keyPressEvent(QKeyEvent *event)
 {
-    // The path field has handled Enter itself (returnPressed); keep QDialog from also pressing OK.
+    // The path field has handled Enter itself (returnPressed); keep QDialog from pressing OK again.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && m_pathEdit->hasFocus()) {
         event->accept();

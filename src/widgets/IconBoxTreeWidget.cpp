@@ -3,6 +3,7 @@
 #include "models/CategoryItemModel.h"
 #include "models/RunItemDelegate.h"
 #include "widgets/DroppedFile.h"
+#include "widgets/FilterPresentation.h"
 #include "widgets/GridVirtualizer.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -13,7 +14,8 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 
-IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent) : QTreeView(parent), m_grids(new GridVirtualizer(this))
+IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent)
+    : QTreeView(parent), m_grids(new GridVirtualizer(this)), m_filterPresentation(new FilterPresentation(this))
 {
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::NoFocus);
@@ -65,6 +67,13 @@ void IconBoxTreeWidget::setupCategory(RunItemListWidget *widget, const QModelInd
 void IconBoxTreeWidget::updateFilter(const QString &pattern)
 {
     emit filterChanged(pattern);
+    // The relay has reached every grid's filter by now.
+    m_filterPresentation->apply(pattern);
+}
+
+bool IconBoxTreeWidget::isExpandedByUser(const QModelIndex &categoryIndex) const
+{
+    return m_filterPresentation->isExpandedByUser(categoryIndex);
 }
 
 void IconBoxTreeWidget::deleteCategory()

@@ -4,6 +4,7 @@
 #include <QTreeView>
 
 class GridVirtualizer;
+class FilterPresentation;
 class QMimeData;
 class RunItem;
 class RunItemListWidget;
@@ -21,6 +22,10 @@ public:
 
     // Takes ownership of the model and installs the grid delegate and the filter relay.
     void setModel(QAbstractItemModel *model) override;
+
+    // Whether the user has the category open; while a filter opens and hides categories of its own
+    // accord, the state the user gave it before.
+    bool isExpandedByUser(const QModelIndex &categoryIndex) const;
 
 public slots:
     void setupCategory(RunItemListWidget *widget, const QModelIndex &index);
@@ -57,4 +62,5 @@ private:
 
     friend class GridVirtualizer;
     GridVirtualizer *m_grids;
+    FilterPresentation *m_filterPresentation;
 };

@@ -1,11 +1,14 @@
 #include "widgets/MainWindow.h"
 
+#include "widgets/FilterLineEdit.h"
+#include "widgets/KeyboardNavigator.h"
 #include "widgets/MainWindowForm.h"
 #include "widgets/NoticeBar.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QShortcut>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Tool), ui(std::make_unique<MainWindowForm>())
@@ -13,6 +16,11 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     connect(ui->actionAdd_Category, &QAction::triggered, this, &MainWindow::addCategoryRequested);
     connect(ui->actionQuit, &QAction::triggered, this, &MainWindow::quitRequested);
+
+    m_keyboard = new KeyboardNavigator(ui->lineEdit, ui->treeWidget, this);
+    // Escape in an empty filter field puts the window away as its close button does.
+    connect(m_keyboard, &KeyboardNavigator::dismissRequested, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &MainWindow::focusFilter);
 }
 
 MainWindow::~MainWindow() = default;
@@ -43,6 +51,11 @@ void MainWindow::setNotice(const QString &text)
 QString MainWindow::notice() const
 {
     return m_notice && !m_notice->isHidden() ? m_notice->text() : QString();
+}
+
+void MainWindow::focusFilter()
+{
+    m_keyboard->focusFilter();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -5,11 +5,13 @@
 
 class FilterLineEdit;
 class IconBoxTreeWidget;
+class KeyboardNavigator;
 class MainWindowForm;
 class NoticeBar;
 
-// The program's one tool window. It has no logic of its own: its two actions become signals, and the
-// controller wires the filter field and the category tree it hands out.
+// The program's one tool window. It has no logic of its own: its two actions become signals, its
+// keyboard road belongs to a KeyboardNavigator, and the controller wires the filter field and the
+// category tree it hands out.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
     // Shows `text` in a warning strip below the category tree until it is called with an empty text.
     void setNotice(const QString &text);
     QString notice() const;
+public slots:
+    // The filter field takes the focus with its text selected: what a summoned window offers.
+    void focusFilter();
 
 signals:
     void addCategoryRequested();
@@ -37,4 +42,5 @@ protected:
 private:
     std::unique_ptr<MainWindowForm> ui;
     NoticeBar *m_notice = nullptr;
+    KeyboardNavigator *m_keyboard;
 };

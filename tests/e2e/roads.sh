@@ -118,6 +118,20 @@ roads_absent() {
     ! grep -qv '^-$' <<<"$boxes"
 }
 
+# roads_near RRGGBB X Y: true when the pixel at X,Y has that colour, plain or tinted as a selected icon
+# is (each channel within 80 of the colour's). Asked of an icon's middle, it also holds for the current
+# icon of a focused grid, whose focus frame covers the icon's edges.
+roads_near() {
+    local x y pixel wanted channel
+    read -r x y pixel < <("$ROADS_PROBE" row "$3" "$2" "$2") || return 1
+    [[ $pixel =~ ^[0-9a-f]{6}$ ]] || return 1
+    wanted=$1
+    for channel in 0 2 4; do
+        local a=$((16#${pixel:channel:2})) b=$((16#${wanted:channel:2}))
+        ((a - b <= 80 && b - a <= 80)) || return 1
+    done
+}
+
 # roads_wait_icons RRGGBB...: wait until every colour shows as an icon (see roads_find).
 roads_wait_icons() {
     xs_wait_until "$(e2e_timeout 30)" roads_find "$@" || e2e_fail "icons not shown: $*"

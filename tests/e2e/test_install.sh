@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Desktop integration: the install target puts the program, its desktop starter, a menu entry, an
-# autostart entry and the application icon in hicolor's sizes under the prefix; both entries are valid
-# desktop entries. Started the way the menu entry does, Pexo keeps its catalogue in the user's data
+# autostart entry, the application icon in hicolor's sizes and as SVG, the manual page and AppStream
+# metadata under the prefix; both entries are valid desktop entries, the metadata validates, and the
+# window offers the window manager its icon in every embedded size. Started the way the menu entry does, Pexo keeps its catalogue in the user's data
 # folder (made on the first start, private to the user); started from a terminal, in the terminal's
 # folder.
 set -euo pipefail
@@ -24,12 +25,20 @@ for file in share/applications/pexo.desktop share/pexo/autostart/pexo.desktop; d
         e2e_fail "$file is not a valid desktop entry"
     }
 done
-for size in 16 24 32 48; do
+for size in 16 22 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/pexo.png
     [[ -f $icon ]] || e2e_fail "no $size x $size icon"
     [[ $(file -b "$icon") == "PNG image data, $size x $size,"* ]] ||
         e2e_fail "$icon is not a $size x $size PNG: $(file -b "$icon")"
 done
+[[ $(file -b "$prefix/share/icons/hicolor/scalable/apps/pexo.svg") == SVG* ]] || e2e_fail "no scalable icon"
+[[ -f $prefix/share/man/man1/pexo.1.gz ]] || e2e_fail "no manual page"
+metainfo=$prefix/share/metainfo/org.example.pexo.metainfo.xml
+[[ -f $metainfo ]] || e2e_fail "no AppStream metadata"
+appstreamcli validate --no-net "$metainfo" >validate.log 2>&1 || {
+    cat validate.log >&2
+    e2e_fail "the AppStream metadata does not validate"
+}
 
 # entry_key FILE KEY: the value of KEY in the [Desktop Entry] group.
 entry_key() {
@@ -66,6 +75,16 @@ sqlite3 "$data_home/pexo/Pexo.sqlite" "INSERT INTO Category (position, name) VAL
 # From a terminal: the terminal's folder, with a catalogue of its own.
 e2e_spawn terminal --cwd "$terminal" env XDG_DATA_HOME="$data_home" "$prefix/bin/pexo"
 e2e_wait_window Pexo 60 >/dev/null || e2e_fail "Pexo started from a terminal shows no window"
+# The main window, not the tray icon's window "pexo" (the search ignores letter case).
+window=
+for candidate in $(xdotool search --onlyvisible --name '^Pexo$'); do
+    [[ $(xprop -id "$candidate" WM_NAME) == *' = "Pexo"' ]] && window=$candidate
+done
+[[ -n $window ]] || e2e_fail "no window named exactly Pexo"
+# The window manager gets the application icon in every size, up to twice the 64 pixels of a
+# large task bar icon, so that it never enlarges a small one on a dense screen.
+icon_sizes=$(xprop -id "$window" _NET_WM_ICON | grep -ao 'Icon ([0-9]* x [0-9]*)' | tr -dc '0-9x\n' | sort -n | paste -sd' ' -)
+e2e_assert_eq "16x16 22x22 24x24 32x32 48x48 64x64 128x128" "$icon_sizes" "sizes of the window's icon"
 tray=$(e2e_wait_tray_icon terminal 60) || e2e_fail "Pexo started from a terminal has no tray icon"
 e2e_screenshot final >/dev/null
 e2e_click_tray "$tray" 3

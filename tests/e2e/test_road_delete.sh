@@ -27,17 +27,14 @@ roads_wait_sql "$(names)" "Alpha Gamma Delta" "run items after deleting Beta"
 roads_wait_gone 00c000
 
 # Filtered down to Gamma, which then shows first in its grid: row 0 of what the grid shows, row 1 of
-# the category's own list, where Alpha is.
+# the category's own list, where Alpha is. As the filter's first match it is selected (tinted).
 roads_click $(((CLIENT_LEFT + CLIENT_RIGHT) / 2)) "$FILTER_Y" 1
 xdotool type --delay 30 "GAM"
 roads_wait_gone ff0000 ffc000
-gamma_first() {
-    local x
-    read -r x _ < <(roads_cell 0 0)
-    roads_find 0000ff && ((ICON_X[0000ff] == x))
-}
-xs_wait_until "$(e2e_timeout 30)" gamma_first || e2e_fail "Gamma is not shown first in its grid while filtered"
-roads_click "${ICON_X[0000ff]}" "${ICON_Y[0000ff]}" 1
+read -r gamma_x gamma_y < <(roads_cell 0 0)
+xs_wait_until "$(e2e_timeout 30)" roads_near 0000ff "$gamma_x" "$gamma_y" ||
+    e2e_fail "Gamma is not shown first in its grid while filtered"
+roads_click "$gamma_x" "$gamma_y" 1
 xdotool key Delete
 roads_wait_sql "$(names)" "Alpha Delta" "run items after deleting Gamma"
 e2e_screenshot final >/dev/null

@@ -31,8 +31,11 @@ xdotool key Tab Tab Tab Tab Tab
 roads_type "$icons/0000ff.png:0"
 xdotool key Return
 e2e_wait_no_window "Edit Item" 30 || e2e_fail "the dialog stayed open after OK"
-# The new icon location gives the item a new icon at once.
-roads_wait_icons 0000ff
+# The new icon location gives the item a new icon at once. The grid has the focus back, and its focus
+# frame is drawn over the edges of the edited icon: the icon is looked for in its middle.
+xs_wait_until "$(e2e_timeout 30)" roads_near 0000ff "${ICON_X[ff0000]}" "${ICON_Y[ff0000]}" ||
+    e2e_fail "the edited item does not show its new icon"
+ICON_X[0000ff]=${ICON_X[ff0000]} ICON_Y[0000ff]=${ICON_Y[ff0000]}
 roads_wait_gone ff0000
 
 edit 0000ff

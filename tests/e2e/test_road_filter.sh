@@ -30,10 +30,11 @@ clear_button() {
     [[ -n $left ]] && echo "$(((left + right) / 2)) $FILTER_Y"
 }
 
-# shown_first COLOUR CATEGORY: the icon shows in the first cell of that category's grid.
+# shown_first COLOUR CATEGORY: the icon shows in the first cell of that category's grid (the first match
+# of a filter is the selected icon, so it may be tinted).
 shown_first() {
     read -r x y < <(roads_cell "$2" 0)
-    roads_find "$1" && ((ICON_X[$1] == x && ICON_Y[$1] >= y - 2 && ICON_Y[$1] <= y + 2))
+    roads_near "$1" "$x" "$y"
 }
 
 [[ -z $(clear_button) ]] || e2e_fail "the clear button shows while the field is empty"

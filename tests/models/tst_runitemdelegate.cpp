@@ -4,10 +4,12 @@
 #include "store/RunItem.h"
 #include "widgets/RunItemListWidget.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -38,6 +40,8 @@ private slots:
     void measuresRowsWithoutGrids();
     void releasedGridGoesBackToTheModel();
     void relaysResizesAsSizeHintChanges();
+    void gridEventsAreNotEditing_data();
+    void gridEventsAreNotEditing();
 };
 
 void TestRunItemDelegate::handsOutTheExistingGrid()
@@ -192,3 +196,48 @@ void TestRunItemDelegate::relaysResizesAsSizeHintChanges()
 
 QTEST_MAIN(TestRunItemDelegate)
 #include "tst_runitemdelegate.moc"
+
+void TestRunItemDelegate::gridEventsAreNotEditing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("key");
+    QTest::addRow("Tab") << int(QEvent::KeyPress) << int(Qt::Key_Tab);
+    QTest::addRow("Backtab") << int(QEvent::KeyPress) << int(Qt::Key_Backtab);
+    QTest::addRow("Escape") << int(QEvent::KeyPress) << int(Qt::Key_Escape);
+    QTest::addRow("Escape as a shortcut") << int(QEvent::ShortcutOverride) << int(Qt::Key_Escape);
+    QTest::addRow("Return") << int(QEvent::KeyPress) << int(Qt::Key_Return);
+    QTest::addRow("Enter") << int(QEvent::KeyPress) << int(Qt::Key_Enter);
+    QTest::addRow("focus lost") << int(QEvent::FocusOut) << 0;
+}
+
+void TestRunItemDelegate::gridEventsAreNotEditing()
+{
+    QFETCH(int, type);
+    QFETCH(int, key);
+    CategoryItemModel model;
+    model.setCategories({makeCategory(1)});
+    RunItemDelegate delegate(&model, nullptr);
+    QSignalSpy commits(&delegate, &QAbstractItemDelegate::commitData);
+    QSignalSpy closes(&delegate, &QAbstractItemDelegate::closeEditor);
+    auto event = [&]() -> std::unique_ptr<QEvent> {
+        if (type == QEvent::FocusOut)
+            return std::make_unique<QFocusEvent>(QEvent::FocusOut, Qt::TabFocusReason);
+        return std::make_unique<QKeyEvent>(QEvent::Type(type), key, Qt::NoModifier);
+    };
+
+    // The delegate watches its grids as a view watches every editor. Return's end of an edit would
+    // come from the event loop.
+    QWidget *grid = model.widgetAt(0);
+    std::unique_ptr<QEvent> sent = event();
+    QVERIFY(!static_cast<QObject &>(delegate).eventFilter(grid, sent.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(commits.count(), 0);
+    QCOMPARE(closes.count(), 0);
+
+    // Any other editor is still taken through the usual end of an edit by the same event.
+    QLineEdit other;
+    sent = event();
+    const bool taken = static_cast<QObject &>(delegate).eventFilter(&other, sent.get());
+    QCoreApplication::processEvents();
+    QVERIFY(taken || closes.count() == 1);
+}

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ private slots:
     void typedPathOpensInsteadOfClosing();
     void browse_data();
     void browse();
+    void selectionIsMarked_data();
+    void selectionIsMarked();
 
 private:
     QTemporaryDir m_dir;
@@ -176,7 +179,7 @@ void TestIconPicker::withoutIcons()
     QCOMPARE(index, 2);
 }
 
-enum class Answer { OkButton, DoubleClick, EnterInList, CancelButton, Escape };
+enum class Answer { OkButton, DoubleClick, EnterInList, KeysOnly, CancelButton, Escape };
 Q_DECLARE_METATYPE(Answer)
 
 void TestIconPicker::pick_data()
@@ -187,6 +190,7 @@ void TestIconPicker::pick_data()
     QTest::addRow("ok button") << Answer::OkButton << true;
     QTest::addRow("double click") << Answer::DoubleClick << true;
     QTest::addRow("enter in the list") << Answer::EnterInList << true;
+    QTest::addRow("arrows, then enter in the path field") << Answer::KeysOnly << true;
     QTest::addRow("cancel button") << Answer::CancelButton << false;
     QTest::addRow("escape") << Answer::Escape << false;
 }
@@ -202,7 +206,10 @@ void TestIconPicker::pick()
     int index = 1;
     QWidget *parent = nullptr;
     int initial = -1;
+    QWidget *focusAtEnter = nullptr;
+    QWidget *pathField = nullptr;
     answerNextModal<IconPicker>([&](IconPicker *open) {
+        pathField = pathEdit(*open);
         parent = open->parentWidget();
         initial = open->iconIndex();
         QListWidget *list = iconList(*open);
@@ -221,6 +228,17 @@ void TestIconPicker::pick()
             list->setCurrentRow(4);
             QTest::keyClick(list, Qt::Key_Return);
             break;
+        case Answer::KeysOnly:
+            // From the list back to the unchanged path: Enter there confirms what the list shows.
+            // Each key goes to the dialog's focus widget, wherever the last key left it.
+            list->setFocus();
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(open->focusWidget(), Qt::Key_Right);
+            QTest::keyClick(open->focusWidget(), Qt::Key_Backtab);
+            QTest::keyClick(open->focusWidget(), Qt::Key_Backtab);
+            focusAtEnter = open->focusWidget();
+            QTest::keyClick(open->focusWidget(), Qt::Key_Return);
+            break;
         case Answer::CancelButton:
             list->setCurrentRow(4);
             QTest::mouseClick(open->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Cancel),
@@ -237,6 +255,8 @@ void TestIconPicker::pick()
     QCOMPARE(initial, 1);
     QCOMPARE(path, file);
     QCOMPARE(index, confirmed ? 4 : 1);
+    if (answer == Answer::KeysOnly)
+        QCOMPARE(focusAtEnter, pathField);
 }
 
 void TestIconPicker::typedPathOpensInsteadOfClosing_data()
@@ -281,8 +301,11 @@ void TestIconPicker::typedPathOpensInsteadOfClosing()
     if (count == 0)
         return;
 
-    // Now that its icons are shown, OK confirms.
-    QTest::mouseClick(okButton(picker), Qt::LeftButton);
+    // Now that its icons are shown, the same key or button confirms.
+    if (pressEnter)
+        QTest::keyClick(edit, Qt::Key_Return);
+    else
+        QTest::mouseClick(okButton(picker), Qt::LeftButton);
     QVERIFY(!picker.isVisible());
     QCOMPARE(picker.result(), int(QDialog::Accepted));
 }
@@ -335,3 +358,47 @@ void TestIconPicker::browse()
 
 QTEST_MAIN(TestIconPicker)
 #include "tst_iconpicker.moc"
+
+void TestIconPicker::selectionIsMarked_data()
+{
+    QTest::addColumn<QString>("styleSheet");
+    QTest::addRow("default style") << QString();
+    QTest::addRow("dark style sheet") << "QWidget { background-color: #1e1e1e; color: #dddddd; }";
+    QTest::addRow("dark style sheet, dark selection")
+        << "QWidget { background-color: #1e1e1e; color: #dddddd; selection-background-color: #262626; }";
+}
+
+void TestIconPicker::selectionIsMarked()
+{
+    QFETCH(QString, styleSheet);
+    // As the program applies a style sheet: on the main window, which the picker's owner belongs to.
+    QWidget owner;
+    owner.setStyleSheet(styleSheet);
+    IconPicker picker(&owner);
+    picker.openFile(fixture("lib64.dll"), 2);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QTRY_VERIFY(!picker.isLoading());
+    QListWidget *list = iconList(picker);
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect selected = list->visualItemRect(list->item(2));
+    const QRect other = list->visualItemRect(list->item(0));
+    QCOMPARE(selected.size(), other.size());
+
+    // Each side of the selected cell, next to its edge, against the same point of an unselected cell.
+    auto distance = [&](const QPoint &offset) {
+        const QColor mark = shot.pixelColor(selected.topLeft() + offset);
+        const QColor plain = shot.pixelColor(other.topLeft() + offset);
+        return qMax(qMax(qAbs(mark.red() - plain.red()), qAbs(mark.green() - plain.green())),
+                    qAbs(mark.blue() - plain.blue()));
+    };
+    const int middleX = selected.width() / 2;
+    const int middleY = selected.height() / 2;
+    const QList<QPoint> edges = {{2, middleY}, {selected.width() - 3, middleY}, {middleX, 2},
+                                 {middleX, selected.height() - 3}};
+    for (const QPoint &edge : edges)
+        QVERIFY2(distance(edge) >= 80,
+                 qPrintable(QString("at %1,%2: %3").arg(edge.x()).arg(edge.y()).arg(distance(edge))));
+    // Inside the cell, around the icon, the whole cell is tinted too.
+    QVERIFY(distance({4, 4}) >= 20);
+}

@@ -39,7 +39,14 @@ class CategoryTree
 {
 public:
     // Categories "Tools" (101): Notepad, Paint, Mail; "Documents" (102): Report; "Empty" (103).
-    explicit CategoryTree(IconBoxTreeWidget *tree) : tree(tree), model(new CategoryItemModel)
+    explicit CategoryTree(IconBoxTreeWidget *tree)
+        : CategoryTree(tree, {makeCategory(101, "Tools", {"Notepad", "Paint", "Mail"}),
+                              makeCategory(102, "Documents", {"Report"}), makeCategory(103, "Empty", {})})
+    {}
+
+    // The given categories, every one open.
+    CategoryTree(IconBoxTreeWidget *tree, const QList<Category *> &categories)
+        : tree(tree), model(new CategoryItemModel)
     {
         tester = std::make_unique<QAbstractItemModelTester>(
             model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -47,8 +54,7 @@ public:
         QObject::connect(model, &CategoryItemModel::categoryAdded, tree, &IconBoxTreeWidget::setupCategory);
         QObject::connect(model, &CategoryItemModel::categoryRemoved, model,
                          [](Category *category) { delete category; });
-        model->setCategories({makeCategory(101, "Tools", {"Notepad", "Paint", "Mail"}),
-                              makeCategory(102, "Documents", {"Report"}), makeCategory(103, "Empty", {})});
+        model->setCategories(categories);
         tree->expandAll();
     }
 

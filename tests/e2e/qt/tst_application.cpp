@@ -8,8 +8,11 @@
 // after the event loop has ended (the exit code, the main window gone) is checked in main().
 
 #include "app/Application.h"
+#include "app/InstanceMessageFrame.h"
+#include "app/InstanceStart.h"
 #include "app/SingleApplication.h"
 #include "dialogs/EditDialog.h"
+#include "shell/LocalSocketConnection.h"
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
@@ -25,6 +28,7 @@
 #include <QInputDialog>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -164,6 +168,18 @@ public:
     bool quitRequested() const { return m_quitRequested; }
     QPointer<MainWindow> windowAtQuit() const { return m_windowAtQuit; }
 
+private:
+    // Sends a message the way a second start does, over this program's own single-instance socket;
+    // the event loop then reads and carries it out.
+    bool sendToOwnChannel(const QString &message)
+    {
+        const QStringList paths = m_app->m_instanceClaim ? m_app->m_instanceClaim->socketPaths() : QStringList();
+        const std::optional<QByteArray> frame = InstanceMessageFrame::encode(message);
+        LocalSocketConnection connection;
+        return !paths.isEmpty() && frame && connection.connectTo(paths.first()) &&
+               connection.send(*frame, QDeadlineTimer(5000));
+    }
+
 private slots:
     void initTestCase();
     void slotsInMetaObjectOrder();
@@ -186,7 +202,10 @@ private slots:
     void trayActivation_data();
     void trayActivation();
     void bringWindowToFront();
+    void summonedReadyToType_data();
+    void summonedReadyToType();
     void saveSettings();
+    void saveSettingsWhileFiltering();
     void commitDataRequestSavesSettings();
     void restoreSettings();
     void hostileSettingsFiles();
@@ -605,20 +624,24 @@ void ApplicationTest::filterNarrowsEveryGrid()
     Category *source = categoryNamed("Source");
     Category *target = categoryNamed("Target");
     QVERIFY(tools && source && target);
-    const QList<RunItemListWidget *> grids = {gridOf(tools), gridOf(source), gridOf(target)};
-    for (RunItemListWidget *grid : grids)
-        QVERIFY(grid);
+    // Counted by the model: a category without matches is hidden, and its grid goes with it.
+    const auto shown = [this](const Category *category) {
+        return model()->visibleItemCount(model()->indexOfCategory(category->id()).row());
+    };
     FilterLineEdit *lineEdit = m_app->mainWindow->lineEdit();
 
     // Typed into the filter field: "*" stands for any run of characters, case is ignored.
     QTest::keyClicks(lineEdit, "T*E");
-    QTRY_COMPARE(grids.at(0)->model()->rowCount(), 1); // "Beta edited"
-    QCOMPARE(grids.at(1)->model()->rowCount(), 1);     // "three" (not "one")
-    QCOMPARE(grids.at(2)->model()->rowCount(), 0);     // "two", "four"
+    QTRY_COMPARE(shown(tools), 1); // "Beta edited"
+    QCOMPARE(shown(source), 1);    // "three" (not "one")
+    QCOMPARE(shown(target), 0);    // "two", "four"
+    RunItemListWidget *sourceGrid = gridOf(source);
+    QVERIFY(sourceGrid);
+    QCOMPARE(sourceGrid->model()->rowCount(), 1);
     lineEdit->clear();
-    QTRY_COMPARE(grids.at(1)->model()->rowCount(), 2);
-    QCOMPARE(grids.at(0)->model()->rowCount(), 1);
-    QCOMPARE(grids.at(2)->model()->rowCount(), 2);
+    QTRY_COMPARE(shown(source), 2);
+    QCOMPARE(shown(tools), 1);
+    QCOMPARE(shown(target), 2);
 }
 
 void ApplicationTest::deleteCategory()
@@ -699,6 +722,50 @@ void ApplicationTest::bringWindowToFront()
     QVERIFY(!window->isMinimized());
 }
 
+void ApplicationTest::summonedReadyToType_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("windowBefore");
+    QTest::addRow("tray click, hidden") << "tray" << "hidden";
+    QTest::addRow("second start, hidden") << "second start" << "hidden";
+    QTest::addRow("second start, shown") << "second start" << "shown";
+}
+
+void ApplicationTest::summonedReadyToType()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, windowBefore);
+    MainWindow *window = m_app->mainWindow;
+    FilterLineEdit *lineEdit = window->lineEdit();
+    RunItemListWidget *grid = gridOf(categoryNamed("Tools"));
+    QVERIFY(grid);
+    lineEdit->setText("old");
+    const auto clearFilter = qScopeGuard([lineEdit]() { lineEdit->clear(); });
+    // The user last worked in a grid.
+    grid->setFocus();
+    QCOMPARE(window->focusWidget(), grid);
+    if (windowBefore == "hidden") {
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+    }
+
+    if (how == "tray")
+        emit m_app->trayIcon->activated(QSystemTrayIcon::Trigger);
+    else
+        QVERIFY(sendToOwnChannel(QStringLiteral("show")));
+
+    // Whether the window manager lets a request without a user's input take the focus is its own
+    // decision (the end-to-end tests summon with real input); the window's focus is the filter field.
+    // A second start's message arrives through the event loop.
+    QTRY_COMPARE(window->focusWidget(), lineEdit);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isMinimized());
+    QCOMPARE(lineEdit->selectedText(), "old");
+    // What is typed next replaces the last filter.
+    QTest::keyClicks(lineEdit, "Be");
+    QCOMPARE(lineEdit->text(), "Be");
+}
+
 void ApplicationTest::saveSettings()
 {
     Category *tools = categoryNamed("Tools");
@@ -744,6 +811,41 @@ void ApplicationTest::saveSettings()
         shrunk.setArrayIndex(i);
         QCOMPARE(shrunk.value("id").toInt(), model()->categories().at(i)->id());
     }
+}
+
+void ApplicationTest::saveSettingsWhileFiltering()
+{
+    Category *tools = categoryNamed("Tools");
+    Category *source = categoryNamed("Source");
+    QVERIFY(tools && source);
+    const QModelIndex toolsIndex = model()->indexOfCategory(tools->id());
+    const QModelIndex sourceIndex = model()->indexOfCategory(source->id());
+    tree()->setExpanded(toolsIndex, true);
+    tree()->setExpanded(sourceIndex, false);
+    auto savedState = [](int id) {
+        QSettings settings("config.ini", QSettings::IniFormat);
+        const int size = settings.beginReadArray("categories");
+        for (int i = 0; i < size; ++i) {
+            settings.setArrayIndex(i);
+            if (settings.value("id").toInt() == id)
+                return settings.value("isExpanded").toString();
+        }
+        return QString("missing");
+    };
+
+    // Only Source holds a match ("three"): the filter shows it open and hides Tools.
+    m_app->mainWindow->lineEdit()->setText("thr");
+    QVERIFY(tree()->isExpanded(sourceIndex));
+    QVERIFY(tree()->isRowHidden(toolsIndex.row(), QModelIndex()));
+    QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
+    // Stored as the user left them, not as the filter shows them.
+    QCOMPARE(savedState(source->id()), "false");
+    QCOMPARE(savedState(tools->id()), "true");
+
+    m_app->mainWindow->lineEdit()->clear();
+    QVERIFY(!tree()->isExpanded(sourceIndex));
+    QVERIFY(!tree()->isRowHidden(toolsIndex.row(), QModelIndex()));
+    tree()->setExpanded(sourceIndex, true);
 }
 
 void ApplicationTest::commitDataRequestSavesSettings()
@@ -1037,7 +1139,10 @@ void runChecksWhenShown()
 // Runs inside the construction of the application object that Application::run creates.
 void scheduleChecks()
 {
-    QMetaObject::invokeMethod(qApp, &runChecksWhenShown, Qt::QueuedConnection);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication *>(app))
+        return;
+    QMetaObject::invokeMethod(app, &runChecksWhenShown, Qt::QueuedConnection);
 }
 
 } // namespace

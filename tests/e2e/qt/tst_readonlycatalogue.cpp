@@ -118,7 +118,7 @@ int g_result = -1;
 
 void runChecksWhenShown()
 {
-    auto *poll = new QTimer(qApp);
+    auto *poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll]() {
         MainWindow *window = mainWindow();
@@ -134,7 +134,12 @@ void runChecksWhenShown()
 
 void scheduleChecks()
 {
-    QMetaObject::invokeMethod(qApp, &runChecksWhenShown, Qt::QueuedConnection);
+    // The catalogue is written under a plain core application first; only the program's own
+    // application runs the checks.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication *>(app))
+        return;
+    QMetaObject::invokeMethod(app, &runChecksWhenShown, Qt::QueuedConnection);
 }
 
 } // namespace

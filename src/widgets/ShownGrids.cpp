@@ -1,0 +1,72 @@
+#include "widgets/ShownGrids.h"
+
+#include "models/CategoryItemModel.h"
+#include "widgets/IconBoxTreeWidget.h"
+#include "widgets/RunItemListWidget.h"
+
+#include <algorithm>
+
+namespace {
+
+CategoryItemModel *categoryModel(const IconBoxTreeWidget *tree)
+{
+    return tree ? qobject_cast<CategoryItemModel *>(tree->model()) : nullptr;
+}
+
+} // namespace
+
+namespace ShownGrids {
+
+RunItemListWidget *gridAt(const IconBoxTreeWidget *tree, int categoryRow)
+{
+    CategoryItemModel *model = categoryModel(tree);
+    return model ? model->gridAt(categoryRow) : nullptr;
+}
+
+RunItemListWidget *existingGridAt(const IconBoxTreeWidget *tree, int categoryRow)
+{
+    const CategoryItemModel *model = categoryModel(tree);
+    return model ? model->existingGridAt(categoryRow) : nullptr;
+}
+
+int categoryRowOf(const IconBoxTreeWidget *tree, RunItemListWidget *grid)
+{
+    const CategoryItemModel *model = categoryModel(tree);
+    if (!model || !grid)
+        return -1;
+    // The grid row's parent is its category row.
+    return model->indexOfWidget(grid).parent().row();
+}
+
+int itemCount(const IconBoxTreeWidget *tree, int categoryRow)
+{
+    // Counted by the model, so that asking never makes a grid that is out of sight.
+    const CategoryItemModel *model = categoryModel(tree);
+    return model ? std::max(0, model->visibleItemCount(categoryRow)) : 0;
+}
+
+RunItemListWidget *at(const IconBoxTreeWidget *tree, int categoryRow)
+{
+    const CategoryItemModel *model = categoryModel(tree);
+    if (!model || categoryRow < 0 || categoryRow >= model->rowCount())
+        return nullptr;
+    const QModelIndex category = model->index(categoryRow, 0);
+    if (tree->isRowHidden(categoryRow, QModelIndex()) || !tree->isExpanded(category))
+        return nullptr;
+    return itemCount(tree, categoryRow) > 0 ? gridAt(tree, categoryRow) : nullptr;
+}
+
+RunItemListWidget *next(const IconBoxTreeWidget *tree, int categoryRow, int step)
+{
+    const CategoryItemModel *model = categoryModel(tree);
+    if (!model || step == 0)
+        return nullptr;
+    const int rows = model->rowCount();
+    for (int row = categoryRow + step; row >= 0 && row < rows; row += step) {
+        if (RunItemListWidget *grid = at(tree, row))
+            return grid;
+    }
+    return nullptr;
+}
+
+} // namespace ShownGrids
