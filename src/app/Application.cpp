@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ApplicationIcon.h"
+#include "app/CatalogueFileCommand.h"
 #include "app/InstanceCommands.h"
 #include "app/InstanceStart.h"
 #include "app/SettingsFile.h"
@@ -63,6 +64,10 @@ int Application::run(int argc, char **argv)
     if (start->outcome() != InstanceStart::Outcome::RunInstance)
         return start->exitCode();
     m_instanceClaim = start->takeClaim();
+    // An --export or --import with no Pexo on this catalogue is done here, without a window; the
+    // names stay taken meanwhile, so that no start opens the catalogue under it.
+    if (const std::optional<InstanceCommand> command = start->pendingCommand())
+        return CatalogueFileCommand::run(argc, argv, *command);
 
     m_argc = argc;
     SingleApplication app(m_argc, argv, m_instanceClaim->socketPaths());
@@ -99,8 +104,6 @@ int Application::run(int argc, char **argv)
         {transfer(&Application::exportCatalogueFile), transfer(&Application::importCatalogueFile)});
 
     QTimer::singleShot(0, this, &Application::init);
-    if (const std::optional<InstanceCommand> command = start->pendingCommand())
-        QTimer::singleShot(0, m_instanceCommands, [this, command]() { m_instanceCommands->carryOutOwn(*command); });
     return app.exec();
 }
 

@@ -6,7 +6,6 @@
 
 #include <QTimer>
 
-#include <cstdio>
 
 InstanceCommands::InstanceCommands(SingleApplication *application, Window window, QObject *parent)
     : QObject(parent), m_application(application), m_window(std::move(window))
@@ -29,14 +28,10 @@ QString InstanceCommands::answer(const QString &message)
     return command->expectsReply() ? reply.encode() : QString();
 }
 
-void InstanceCommands::carryOutOwn(const InstanceCommand &command)
+InstanceReply InstanceCommands::transferDone(const InstanceCommand &command)
 {
-    const InstanceReply reply = carryOut(command);
-    if (reply.text.isEmpty())
-        return;
-    const QByteArray line = (reply.done ? reply.text : QStringLiteral("pexo: ") + reply.text).toLocal8Bit() + '\n';
-    std::fputs(line.constData(), reply.done ? stdout : stderr);
-    std::fflush(reply.done ? stdout : stderr);
+    return {true, command.kind == InstanceCommand::Kind::Export ? tr("Exported the catalogue to %1.").arg(command.path)
+                                                                : tr("Imported %1.").arg(command.path)};
 }
 
 InstanceReply InstanceCommands::carryOut(const InstanceCommand &command)
@@ -78,8 +73,7 @@ InstanceReply InstanceCommands::carryOut(const InstanceCommand &command)
         const QString failure = transfer(command.path);
         if (!failure.isEmpty())
             return {false, failure};
-        return {true, isExport ? tr("Exported the catalogue to %1.").arg(command.path)
-                               : tr("Imported %1.").arg(command.path)};
+        return transferDone(command);
     }
     }
     return {false, QString()};

@@ -8,7 +8,7 @@
 class SingleApplication;
 
 // Carries out, in the running instance, what later starts of the program ask for (--show, --toggle,
-// --quit, --export, --import), and what this start itself was asked for once its catalogue is loaded.
+// --quit, --export, --import).
 class InstanceCommands : public QObject
 {
     Q_OBJECT
@@ -45,9 +45,8 @@ public:
     // The same for the text of a received message; the reply text for commands that expect one, a
     // null text otherwise.
     QString answer(const QString &message);
-    // Carries out the command this process was started with, now that it runs as the instance, and
-    // prints the outcome the way a start that handed it over would.
-    void carryOutOwn(const InstanceCommand &command);
+    // What the user is told when an --export or --import is done, wherever it was done.
+    static InstanceReply transferDone(const InstanceCommand &command);
 
 private:
     SingleApplication *m_application;

@@ -47,7 +47,8 @@ private:
 //   goes to that one instead, and a plain start is refused: a message box names the folder and the
 //   exit code is 1;
 // - --quit with nothing running does nothing;
-// - otherwise this process owns both names and runs as the instance (see takeClaim).
+// - otherwise this process owns both names and runs as the instance (see takeClaim), or, for an
+//   --export or --import, does that itself without a window (see pendingCommand).
 // A running instance that does not answer is tried again until the deadline: one that is ending
 // closes its channel first and gives up its names when it is gone, and then this start runs afresh.
 class InstanceStart
@@ -73,7 +74,7 @@ public:
 
     enum class Outcome
     {
-        RunInstance,    // this process is the instance: takeClaim(), then pendingCommand()
+        RunInstance,    // this process owns the names: takeClaim(), then pendingCommand()
         Finished,       // end with exitCode()
         CatalogueInUse, // another Pexo holds the catalogue of this folder: refuse (exit code 1)
         NoAnswer,       // a Pexo runs but did not take the command in time (exit code 1)
@@ -86,8 +87,8 @@ public:
     QString output() const { return m_output; }
     QString errorOutput() const { return m_errorOutput; }
     std::unique_ptr<InstanceClaim> takeClaim();
-    // The command the new instance carries out itself once its catalogue is loaded (an --export or
-    // --import given when nothing ran); empty otherwise.
+    // The command this process carries out itself, without a window, while it owns the names (an
+    // --export or --import given when no Pexo held them); empty when it runs as the instance.
     std::optional<InstanceCommand> pendingCommand() const { return m_pending; }
     QString catalogueFolder() const;
     // Whether a refusal is told in a message box: a plain start comes from a menu or a click, where

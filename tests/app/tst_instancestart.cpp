@@ -129,7 +129,6 @@ private slots:
     void anotherCopyHoldsTheCatalogue_data();
     void anotherCopyHoldsTheCatalogue();
     void refusedStartOfARealCopy();
-    void exportWhenNothingRunsIsCarriedOutByTheNewInstance();
     void leftOverLockFilesAreTakenOver_data();
     void leftOverLockFilesAreTakenOver();
     void startWaitsForAnEndingOwner();
@@ -214,7 +213,7 @@ QStringList TestInstanceStart::runtimeEntries() const
 void TestInstanceStart::nothingRuns_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("pending"); // the new instance carries the command out itself
+    QTest::addColumn<bool>("pending"); // this start carries the command out itself, without a window
 
     QTest::addRow("plain start") << QStringList() << false;
     QTest::addRow("--show") << QStringList{"--show"} << false;
@@ -401,15 +400,6 @@ void TestInstanceStart::refusedStartOfARealCopy()
                                                " is in use by another Pexo that is running."}));
     QCOMPARE(instance->process.state(), QProcess::Running);
     QCOMPARE(instance->lines().size(), 2); // "outcome run 0", "ready": nothing reached it
-}
-
-void TestInstanceStart::exportWhenNothingRunsIsCarriedOutByTheNewInstance()
-{
-    Instance instance(m_probe, m_folder->path(), {}, {"--export", "cat.json"}, environment());
-    QVERIFY2(instance.waitForLine("ready"), qPrintable(instance.diagnostics()));
-    const QString path = QDir(m_folder->path()).canonicalPath() + "/cat.json";
-    QCOMPARE(instance.lines(), (QStringList{"outcome run 0", "export " + path,
-                                            "Exported the catalogue to " + path + ".", "ready"}));
 }
 
 void TestInstanceStart::leftOverLockFilesAreTakenOver_data()

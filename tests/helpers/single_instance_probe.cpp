@@ -151,8 +151,6 @@ int runInstance(int argc, char **argv)
         };
     };
     commands.setCatalogueTransfer({standIn("export"), standIn("import")});
-    if (const std::optional<InstanceCommand> pending = start.pendingCommand())
-        commands.carryOutOwn(*pending);
     if (maxFiles >= 0)
         limitFiles(maxFiles);
 
