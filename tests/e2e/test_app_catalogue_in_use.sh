@@ -34,7 +34,7 @@ grep -qF "The catalogue in the folder $folder is in use by another Pexo that is 
     e2e_fail "the refusal does not name the folder: $(cat "$(e2e_err second)")"
 e2e_screenshot catalogue-in-use >/dev/null
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
-xdotool key --window "$box" Return
+xdotool key --clearmodifiers Return
 e2e_assert_eq 1 "$(e2e_wait_exit second 15)" "exit code of the refused copy"
 
 e2e_running first || e2e_fail "the first copy ended"
