@@ -147,8 +147,10 @@ void LocalSocketListener::acceptPending()
         case ENOBUFS:
         case ENOMEM:
             if (!m_starved) {
-                qCWarning(lcLocalSocket) << "Out of file descriptors: dropping connections on" << m_path
-                                         << "until some are free";
+                // Printf style: with no descriptor free, a sanitizer's checks of the stream operators
+                // (which need a pipe) would fail.
+                qCWarning(lcLocalSocket, "Out of file descriptors: dropping connections on %s until some are free",
+                          qUtf8Printable(m_path));
                 m_starved = true;
             }
             if (!dropOnePending()) {
@@ -157,7 +159,8 @@ void LocalSocketListener::acceptPending()
             }
             continue;
         default:
-            qCWarning(lcLocalSocket) << "Cannot accept a connection on" << m_path << std::strerror(errno);
+            qCWarning(lcLocalSocket, "Cannot accept a connection on %s: %s", qUtf8Printable(m_path),
+                      std::strerror(errno));
             pause();
             return;
         }

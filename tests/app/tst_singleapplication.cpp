@@ -466,7 +466,7 @@ void TestSingleApplication::outOfDescriptors()
     // Once the flood is gone, the owner listens as before.
     flood.clear();
     Probe after(m_probe, {"--send", "after"}, environment());
-    QVERIFY(after.process.waitForFinished(kWaitMs));
+    QVERIFY2(after.process.waitForFinished(kWaitMs), qPrintable(after.diagnostics() + "\nowner " + owner->diagnostics()));
     QCOMPARE(after.lines(), (QStringList{"running 1", "sent 1"}));
     QVERIFY(owner->waitForLine("message after"));
     QVERIFY(owner->finish());
