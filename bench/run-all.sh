@@ -67,5 +67,8 @@ section "shortcut reading"
 section "icon picker on a 200-icon library"
 "$bin/bench_iconpicker"
 
+section "applications dialog with 2,000 desktop entries"
+"$bin/bench_applications" 2000 "$runs"
+
 section done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -39,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int count = iconCount(g_path);
     for (int i = 0; i < qMin(count, 4); ++i)
         extractIcon(g_path, i);
+    // The pixels the catalogue keeps icons at choose other images and scale differently.
+    if (count > 0)
+        extractIcon(g_path, 0, StoredIconRatio);
     extractIcon(g_path, count);
     return 0;
 }

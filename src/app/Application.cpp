@@ -6,14 +6,17 @@
 #include "app/InstanceStart.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
+#include "dialogs/ApplicationsDialog.h"
 #include "dialogs/CategoryNameDialog.h"
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
+#include "shell/InstalledApplications.h"
 #include "shell/readRegularFile.h"
 #include "store/CatalogueTransfer.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
+#include "widgets/DroppedFile.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
@@ -177,11 +180,15 @@ void Application::connectSignals()
     connect(categoryModel, &CategoryItemModel::runItemPositionChanged, dataManager,
             &DataManager::updateItemPositions);
     connect(mainWindow->lineEdit(), &FilterLineEdit::filterChanged, treeWidget, &IconBoxTreeWidget::updateFilter);
+    connect(mainWindow, &MainWindow::namesShownChanged, categoryModel, &CategoryItemModel::setNamesShown);
 
     // A catalogue that takes no changes says so at each one, so that no change passes for saved.
     connect(dataManager, &DataManager::writeRefused, mainWindow, [this](const QString &problem) {
         mainWindow->statusBar()->showMessage(tr("Not saved: %1").arg(problem), messageTimeoutMs);
     });
+
+    connect(treeWidget, &IconBoxTreeWidget::firstCategoryRequested, this, &Application::addFirstCategory);
+    connect(mainWindow, &MainWindow::addApplicationsRequested, this, &Application::addInstalledApplications);
 }
 
 void Application::applyStyleSheet()
@@ -202,6 +209,7 @@ void Application::restoreSettings()
         return; // missing, or nothing a settings file would be
     QSettings settings(settingsFileName(), QSettings::IniFormat, this);
     mainWindow->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    mainWindow->setNamesShown(settings.value(QStringLiteral("showNames"), false).toBool());
 
     IconBoxTreeWidget *treeWidget = mainWindow->treeWidget();
     // Each entry can only name a category there is; the size the file claims is not trusted further.
@@ -232,6 +240,7 @@ void Application::saveSettings()
         return;
     QSettings settings(settingsFileName(), QSettings::IniFormat, this);
     settings.setValue(QStringLiteral("geometry"), mainWindow->saveGeometry());
+    settings.setValue(QStringLiteral("showNames"), mainWindow->namesShown());
     settings.beginWriteArray(QStringLiteral("categories"), int(states.size()));
     for (int i = 0; i < states.size(); ++i) {
         settings.setArrayIndex(i);
@@ -246,13 +255,55 @@ void Application::addCategory()
     const QString name = askCategoryName(mainWindow, tr("Add a new Category"), tr("Name:"), QString());
     if (name.isEmpty())
         return;
+    appendNewCategory(name);
+}
+
+Category *Application::appendNewCategory(const QString &name)
+{
     Category *category = dataManager->addCategory(int(categoryModel->categories().count()), name);
     if (!category)
-        return;
+        return nullptr;
     categoryModel->appendCategory(category);
     const QModelIndex index = categoryModel->indexOfCategory(category->id());
     if (index.isValid())
         mainWindow->treeWidget()->setExpanded(index, true);
+    return category;
+}
+
+void Application::addFirstCategory(const QString &name)
+{
+    if (categoryModel->categories().isEmpty() && !name.isEmpty())
+        appendNewCategory(name);
+}
+
+void Application::addInstalledApplications()
+{
+    ApplicationsDialog dialog(mainWindow);
+    QList<QPair<int, QString>> categories;
+    for (const Category *category : categoryModel->categories())
+        categories.append({category->id(), category->name()});
+    dialog.setCategories(categories);
+    dialog.setApplications(InstalledApplications::scan());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    int categoryId = dialog.categoryId();
+    if (categoryId <= 0) {
+        const Category *category = appendNewCategory(dialog.newCategoryName());
+        if (!category)
+            return;
+        categoryId = category->id();
+    }
+    // Exactly what a drop of these desktop files on the category's grid does.
+    const QStringList files = dialog.checkedFiles();
+    for (const QString &file : files)
+        addRunItem(runItemFromDroppedFile(file), categoryId);
+    // Unlike a drop, this can go to a closed category: open it, so that the new icons are seen.
+    const QModelIndex index = categoryModel->indexOfCategory(categoryId);
+    if (index.isValid()) {
+        mainWindow->treeWidget()->setExpanded(index, true);
+        mainWindow->treeWidget()->scrollTo(index);
+    }
 }
 
 void Application::addRunItem(RunItem *runItem, int categoryId)

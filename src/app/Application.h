@@ -57,6 +57,12 @@ private:
 
     void createTrayIcon();
     void connectSignals();
+    // Stores a category with this name as the last one and shows it open; null when the store refuses.
+    Category *appendNewCategory(const QString &name);
+    // Files dropped on a window without categories: their category is made without asking.
+    void addFirstCategory(const QString &name);
+    // The applications dialog; the checked applications are added as a drop of their desktop files.
+    void addInstalledApplications();
     void applyStyleSheet();
     void restoreSettings();
     void showCatalogueAccess();

@@ -133,6 +133,20 @@ void CategoryItemModel::attachCategory(Category *category)
     connect(model, &QAbstractItemModel::modelReset, this, &CategoryItemModel::recountRunItemModel);
 }
 
+void CategoryItemModel::setNamesShown(bool shown)
+{
+    if (shown == m_namesShown)
+        return;
+    m_namesShown = shown;
+    for (const QPointer<RunItemListWidget> &grid : std::as_const(m_widgets)) {
+        if (grid)
+            grid->setNamesShown(shown);
+    }
+    // Rows without a grid are measured with the cell size: they need another height too.
+    if (!m_categories.isEmpty())
+        emit visibleItemCountsChanged(index(0, 0, index(0, 0)));
+}
+
 RunItemListWidget *CategoryItemModel::createGrid(int row)
 {
     Category *category = m_categories.at(row);
@@ -150,6 +164,7 @@ RunItemListWidget *CategoryItemModel::createGrid(int row)
     proxy->setSourceModel(model);
     grid->setModel(proxy);
     grid->setProperty("categoryId", category ? category->id() : 0);
+    grid->setNamesShown(m_namesShown);
     m_widgets[row] = grid;
 
     if (model) {

@@ -63,6 +63,9 @@ public:
     // How many items the grid of the category at `row` shows (or would show) under the pattern that
     // the row was given; -1 for a row out of range.
     int visibleItemCount(int row) const;
+    // Whether every grid, present or future, shows the items' names under their icons (larger cells).
+    bool namesShown() const { return m_namesShown; }
+    void setNamesShown(bool shown);
 
 public slots:
     void deleteCategoryByIndex(const QModelIndex &index);
@@ -111,4 +114,5 @@ private:
     QList<Category *> m_categories;
     QList<QPointer<RunItemListWidget>> m_widgets;
     QList<QPointer<RunItemListModel>> m_models;
+    bool m_namesShown = false;
 };

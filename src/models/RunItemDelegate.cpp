@@ -1,6 +1,7 @@
 #include "models/RunItemDelegate.h"
 
 #include "models/CategoryItemModel.h"
+#include "widgets/GridCell.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QAbstractItemView>
@@ -69,7 +70,9 @@ QSize RunItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
         return QStyledItemDelegate::sizeHint(option, index);
     const int width = view->viewport()->width();
     m_measuredWidth = width;
-    return {width, RunItemListWidget::heightFor(m_model->visibleItemCount(category.row()), width)};
+    // The grid would take its font from the viewport.
+    const QSize cell = GridCell::size(m_model->namesShown(), view->viewport()->fontMetrics());
+    return {width, RunItemListWidget::heightFor(m_model->visibleItemCount(category.row()), width, cell)};
 }
 
 bool RunItemDelegate::eventFilter(QObject *object, QEvent *event)

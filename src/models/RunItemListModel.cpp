@@ -1,5 +1,6 @@
 #include "models/RunItemListModel.h"
 
+#include "models/RunItemIcon.h"
 #include "models/RunItemMimePayload.h"
 #include "store/Category.h"
 #include "store/FieldLengths.h"
@@ -32,8 +33,9 @@ QVariant RunItemListModel::data(const QModelIndex &index, int role) const
         return FieldLengths::elided(item->name(), FieldLengths::Name);
     case Qt::DecorationRole:
         if (item->icon().isNull())
-            return QPixmap(QStringLiteral(":/img/exeicon_32x32.png"));
-        return item->icon();
+            // The built-in picture, from its 64-pixel image: sharp at twice the density too.
+            return RunItemIcon::icon(QPixmap(QStringLiteral(":/img/exeicon_64x64.png")), QString());
+        return RunItemIcon::icon(item->icon(), item->iconPath());
     default:
         return QVariant();
     }

@@ -63,6 +63,6 @@ QImage IcoIconReader::read(int index)
 {
     if (index != 0 || !load())
         return {};
-    const IconImage::Entry &entry = m_entries.at(IconImage::bestEntry(m_entries));
-    return IconImage::decode(m_bytes.bytes(entry.location, entry.bytes, IconImage::MaxImageBytes));
+    const IconImage::Entry &entry = m_entries.at(IconImage::bestEntry(m_entries, pixelSize()));
+    return IconImage::decode(m_bytes.bytes(entry.location, entry.bytes, IconImage::MaxImageBytes), pixelSize());
 }

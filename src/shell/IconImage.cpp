@@ -127,12 +127,10 @@ Entry parseEntry(const char *data)
     return entry;
 }
 
-int bestEntry(const QList<Entry> &entries)
+int bestEntry(const QList<Entry> &entries, int size)
 {
     int best = -1;
-    auto distance = [](const Entry &e) {
-        return std::abs(e.width - IconReader::IconSize) + std::abs(e.height - IconReader::IconSize);
-    };
+    auto distance = [size](const Entry &e) { return std::abs(e.width - size) + std::abs(e.height - size); };
     for (int i = 0; i < entries.size(); ++i) {
         if (best < 0) {
             best = i;
@@ -158,7 +156,7 @@ int bestEntry(const QList<Entry> &entries)
     return best;
 }
 
-QImage decode(const QByteArray &image)
+QImage decode(const QByteArray &image, int size)
 {
     if (image.isEmpty() || quint32(image.size()) > MaxImageBytes)
         return {};
@@ -167,14 +165,14 @@ QImage decode(const QByteArray &image)
         qCDebug(lcIcons) << "icon image refused before decoding," << image.size() << "bytes";
         return {};
     }
-    return fitToIconSize(QImage::fromData(file, "ICO"));
+    return fitToIconSize(QImage::fromData(file, "ICO"), size);
 }
 
-QImage fitToIconSize(const QImage &image)
+QImage fitToIconSize(const QImage &image, int size)
 {
-    if (image.isNull())
+    if (image.isNull() || size < 1)
         return {};
-    const QSize square(IconReader::IconSize, IconReader::IconSize);
+    const QSize square(size, size);
     QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (source.size() == square)
         return source;

@@ -29,16 +29,16 @@ constexpr int GroupEntrySize = 14;
 // Reads the first 12 bytes that both entry layouts share; `location` is left to the caller.
 Entry parseEntry(const char *data);
 
-// The entry closest to 32 x 32; among equally close ones the deepest colour, then the larger one
-// (scaling down looks better), then the first. -1 for an empty list.
-int bestEntry(const QList<Entry> &entries);
+// The entry closest to `size` x `size` (32 x 32 unless asked otherwise); among equally close ones the
+// deepest colour, then the larger one (scaling down looks better), then the first. -1 for an empty list.
+int bestEntry(const QList<Entry> &entries, int size = 32);
 
 // Decodes one icon image, a DIB with its AND mask or a PNG, by wrapping it in a one-entry icon file
 // for Qt's ICO reader. The image's own header is checked first, so that a hostile size never reaches
-// the decoder. The result is fitted to the icon size; null when broken.
-QImage decode(const QByteArray &image);
+// the decoder. The result is fitted to `size` x `size`; null when broken.
+QImage decode(const QByteArray &image, int size = 32);
 
-// Scales `image` to fit 32 x 32 keeping its aspect ratio and centres it on a transparent square.
-QImage fitToIconSize(const QImage &image);
+// Scales `image` to fit `size` x `size` keeping its aspect ratio and centres it on a transparent square.
+QImage fitToIconSize(const QImage &image, int size = 32);
 
 } // namespace IconImage

@@ -244,7 +244,7 @@ void IconPicker::loadSlice()
 
 void IconPicker::loadIcon(int row)
 {
-    const QPixmap pixmap = extractIcon(m_filePath, row);
+    const QPixmap pixmap = extractIcon(m_filePath, row, m_iconList->devicePixelRatioF());
     if (!pixmap.isNull())
         m_iconList->item(row)->setIcon(QIcon(pixmap));
 }

@@ -45,7 +45,7 @@ QImage ImageIconReader::read(int index)
     if (isIconFormat(reader.format()))
         return {};
     const QSize size = reader.size();
-    const QSize square(IconSize, IconSize);
+    const QSize square(pixelSize(), pixelSize());
     if (size.isValid()) {
         // A drawing renders at any size for the same cost; a bitmap decodes at its full size first.
         const bool vector = reader.format().startsWith("svg");
@@ -56,5 +56,5 @@ QImage ImageIconReader::read(int index)
         if (reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(size.scaled(square, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     }
-    return IconImage::fitToIconSize(reader.read());
+    return IconImage::fitToIconSize(reader.read(), pixelSize());
 }

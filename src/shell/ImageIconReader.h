@@ -5,7 +5,7 @@
 class QIODevice;
 
 // Any image that Qt can decode (PNG, SVG, XPM, BMP, JPEG, GIF, ...): one icon, the whole picture
-// scaled to fit 32 x 32.
+// scaled to fit the pixel size.
 class ImageIconReader final : public IconReader
 {
 public:

@@ -257,12 +257,12 @@ QImage PeIconReader::read(int index)
         entry.location = readLe16(e + 12);
         entries.append(entry);
     }
-    const IconImage::Entry &best = entries.at(IconImage::bestEntry(entries));
+    const IconImage::Entry &best = entries.at(IconImage::bestEntry(entries, pixelSize()));
     for (const DirectoryEntry &icon : std::as_const(m_icons)) {
         if (icon.name != best.location)
             continue;
         const std::optional<DataEntry> image = resolve(icon.target, {0, m_iconDirectory});
-        return image ? IconImage::decode(dataBytes(*image, IconImage::MaxImageBytes)) : QImage();
+        return image ? IconImage::decode(dataBytes(*image, IconImage::MaxImageBytes), pixelSize()) : QImage();
     }
     return {};
 }

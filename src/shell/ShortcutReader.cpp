@@ -140,7 +140,7 @@ QPixmap ShortcutReader::icon()
     if (index < 0)
         index = 0;
 
-    m_icon = extractIcon(location, index);
+    m_icon = extractIcon(location, index, StoredIconRatio);
     if (m_icon.isNull())
         m_iconLocation.clear();
     else

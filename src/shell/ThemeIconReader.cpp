@@ -18,7 +18,7 @@ QImage ThemeIconReader::read(int index)
 {
     if (index != 0 || !QIcon::hasThemeIcon(m_name))
         return {};
-    // At device pixel ratio 1: the icon grid asks for 32 x 32 pixels, whatever the screen.
-    const QPixmap pixmap = QIcon::fromTheme(m_name).pixmap(QSize(IconSize, IconSize), 1.0);
-    return IconImage::fitToIconSize(pixmap.toImage());
+    // At device pixel ratio 1: the caller asks for the pixels it needs, whatever the screen.
+    const QPixmap pixmap = QIcon::fromTheme(m_name).pixmap(QSize(pixelSize(), pixelSize()), 1.0);
+    return IconImage::fitToIconSize(pixmap.toImage(), pixelSize());
 }

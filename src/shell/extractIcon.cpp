@@ -3,8 +3,9 @@
 #include "shell/IconReader.h"
 
 #include <QDebug>
+#include <algorithm>
 
-QPixmap extractIcon(const QString &path, int iconIndex)
+QPixmap extractIcon(const QString &path, int iconIndex, qreal devicePixelRatio)
 {
     if (path.isEmpty() || iconIndex < 0)
         return QPixmap();
@@ -16,8 +17,13 @@ QPixmap extractIcon(const QString &path, int iconIndex)
     }
     if (iconIndex >= count)
         return QPixmap();
+    const qreal ratio = std::clamp(devicePixelRatio, 1.0, qreal(IconReader::MaxPixelSize) / IconReader::IconSize);
+    reader->setPixelSize(qRound(IconReader::IconSize * ratio));
     // Every icon keeps an alpha channel, also one that happens to be opaque.
-    return QPixmap::fromImage(reader->read(iconIndex), Qt::NoOpaqueDetection);
+    QPixmap icon = QPixmap::fromImage(reader->read(iconIndex), Qt::NoOpaqueDetection);
+    if (!icon.isNull())
+        icon.setDevicePixelRatio(qreal(icon.width()) / IconReader::IconSize);
+    return icon;
 }
 
 int iconCount(const QString &path)

@@ -9,9 +9,14 @@ bool readRegularFile(const QString &path, qint64 maximumSize, QByteArray *bytes)
     if (!QFileInfo(path).isFile())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumSize)
+    const qint64 size = file.size();
+    if (!file.open(QIODevice::ReadOnly) || size > maximumSize)
         return false;
-    // The file may have grown since its size was taken.
-    *bytes = file.read(maximumSize + 1);
+    // A buffer of the file's size, not of the limit: a read of the limit allocates (and gives back) that
+    // much memory for every small file. One byte more tells whether the file has grown since its size
+    // was taken; if so, the rest is read up to the limit.
+    *bytes = file.read(size + 1);
+    if (bytes->size() > size)
+        bytes->append(file.read(maximumSize + 1 - bytes->size()));
     return bytes->size() <= maximumSize;
 }

@@ -11,9 +11,11 @@
 
 namespace {
 
-// The program stores 32 x 32 icons. An image far larger did not come from it, and decoding it could
-// take hundreds of megabytes for each item on screen, so it is refused by the size its header gives.
+// The program stores icons of 32 x 32 logical pixels, at 64 x 64 (older catalogues at 32 x 32). An
+// image far larger did not come from it, and decoding it could take hundreds of megabytes for each item
+// on screen, so it is refused by the size its header gives.
 constexpr int MaxStoredIconSide = 1024;
+constexpr int LogicalIconSide = 32;
 
 } // namespace
 
@@ -32,7 +34,7 @@ void RunItem::updateIcon()
     QPixmap result;
     if (!m_iconPath.isEmpty()) {
         const IconLocation location = IconLocation::parse(m_iconPath);
-        result = extractIcon(location.path, location.index);
+        result = extractIcon(location.path, location.index, StoredIconRatio);
     }
     setIcon(result);
 }
@@ -48,4 +50,7 @@ void RunItem::decodeIcon() const
     if (!size.isValid() || size.width() > MaxStoredIconSide || size.height() > MaxStoredIconSide)
         return;
     m_icon = QPixmap::fromImageReader(&reader);
+    // Drawn at 32 x 32 whatever its pixels: a 64 x 64 icon is one for a screen of twice the density.
+    if (m_icon.width() > LogicalIconSide)
+        m_icon.setDevicePixelRatio(qreal(m_icon.width()) / LogicalIconSide);
 }

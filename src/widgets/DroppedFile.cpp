@@ -38,7 +38,7 @@ void fillFromFile(RunItem *item, const QFileInfo &info)
     item->setFilePath(filePath);
     item->setArguments(QStringLiteral(""));
     item->setWorkingDirectory(QDir::toNativeSeparators(info.absolutePath()));
-    const QPixmap icon = extractIcon(filePath, 0);
+    const QPixmap icon = extractIcon(filePath, 0, StoredIconRatio);
     if (!icon.isNull()) {
         item->setIcon(icon);
         item->setIconPath(filePath + QStringLiteral(":0"));

@@ -2,8 +2,10 @@
 
 #include "models/CategoryItemModel.h"
 #include "models/RunItemDelegate.h"
+#include "store/RunItem.h"
 #include "widgets/DroppedFile.h"
 #include "widgets/FilterPresentation.h"
+#include "widgets/FirstRun.h"
 #include "widgets/GridVirtualizer.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -11,8 +13,11 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <memory>
+#include <vector>
 
 IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent)
     : QTreeView(parent), m_grids(new GridVirtualizer(this)), m_filterPresentation(new FilterPresentation(this))
@@ -150,9 +155,15 @@ bool IconBoxTreeWidget::carriesUrls(const QMimeData *data)
     return data && data->hasFormat(QStringLiteral("text/uri-list")) && data->hasUrls();
 }
 
+bool IconBoxTreeWidget::hasNoCategory() const
+{
+    return !model() || model()->rowCount() == 0;
+}
+
 void IconBoxTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (carriesUrls(event->mimeData()) && categoryOfGridRowAt(event->position().toPoint()).isValid()) {
+    if (carriesUrls(event->mimeData()) &&
+        (hasNoCategory() || categoryOfGridRowAt(event->position().toPoint()).isValid())) {
         event->acceptProposedAction();
         return;
     }
@@ -161,7 +172,8 @@ void IconBoxTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 
 void IconBoxTreeWidget::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (carriesUrls(event->mimeData()) && categoryOfGridRowAt(event->position().toPoint()).isValid()) {
+    if (carriesUrls(event->mimeData()) &&
+        (hasNoCategory() || categoryOfGridRowAt(event->position().toPoint()).isValid())) {
         event->acceptProposedAction();
         return;
     }
@@ -172,6 +184,10 @@ void IconBoxTreeWidget::dropEvent(QDropEvent *event)
 {
     if (!carriesUrls(event->mimeData()))
         return;
+    if (hasNoCategory()) {
+        dropIntoFirstCategory(event->mimeData()->urls());
+        return;
+    }
     const QModelIndex category = categoryOfGridRowAt(event->position().toPoint());
     if (!category.isValid())
         return;
@@ -183,4 +199,35 @@ void IconBoxTreeWidget::dropEvent(QDropEvent *event)
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls)
         emit runItemDropped(runItemFromDroppedFile(url.toLocalFile()), categoryId);
+}
+
+void IconBoxTreeWidget::dropIntoFirstCategory(const QList<QUrl> &urls)
+{
+    // The items come first: a drop that yields nothing to add must not leave an empty category behind.
+    std::vector<std::unique_ptr<RunItem>> items;
+    bool anyValid = false;
+    for (const QUrl &url : urls) {
+        items.emplace_back(runItemFromDroppedFile(url.toLocalFile()));
+        anyValid = anyValid || items.back()->isValid();
+    }
+    if (!anyValid)
+        return;
+    emit firstCategoryRequested(FirstRun::categoryNameForDrop(urls));
+    if (!model() || model()->rowCount() == 0)
+        return;
+    bool ok = false;
+    const int categoryId = model()->index(0, 0).data(Qt::UserRole).toInt(&ok);
+    if (!ok || categoryId <= 0)
+        return;
+    for (std::unique_ptr<RunItem> &item : items)
+        emit runItemDropped(item.release(), categoryId);
+}
+
+void IconBoxTreeWidget::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    if (!hasNoCategory())
+        return;
+    QPainter painter(viewport());
+    FirstRun::paintHint(&painter, viewport()->rect(), viewport());
 }

@@ -11,7 +11,8 @@ class RunItemListWidget;
 
 // The category tree: one row per category that opens and closes on a click, with the category's icon
 // grid hosted as the persistent editor of the row beneath it. Files dropped onto a grid become new
-// run items; right-clicks on icons and the category context menu are passed on as requests.
+// run items; right-clicks on icons and the category context menu are passed on as requests. Without
+// any category it explains how to start, and files dropped anywhere on it start a first category.
 class IconBoxTreeWidget : public QTreeView
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ signals:
     void runItemDropped(RunItem *runItem, int categoryId);
     void rightClickedRunItem(int categoryId, int runItemIndex);
     void filterChanged(const QString &pattern);
+    // Files were dropped while there is no category at all: the receiver is asked to add one with
+    // this name at once; the dropped files then go to it.
+    void firstCategoryRequested(const QString &name);
 
 protected:
     // Every layout may bring other grid rows into sight (see GridVirtualizer).
@@ -45,6 +49,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private slots:
     void deleteCategory();
@@ -56,6 +61,8 @@ private:
     QModelIndex categoryRowAt(const QPoint &position) const;
     QModelIndex categoryOfGridRowAt(const QPoint &position) const;
     static bool carriesUrls(const QMimeData *data);
+    bool hasNoCategory() const;
+    void dropIntoFirstCategory(const QList<QUrl> &urls);
 
     // Persistent, so that a category row removed while the menu is open is never acted on.
     QPersistentModelIndex contextIndex;

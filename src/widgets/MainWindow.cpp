@@ -16,11 +16,13 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     connect(ui->actionAdd_Category, &QAction::triggered, this, &MainWindow::addCategoryRequested);
     connect(ui->actionQuit, &QAction::triggered, this, &MainWindow::quitRequested);
+    connect(ui->actionShow_Names, &QAction::toggled, this, &MainWindow::namesShownChanged);
 
     m_keyboard = new KeyboardNavigator(ui->lineEdit, ui->treeWidget, this);
     // Escape in an empty filter field puts the window away as its close button does.
     connect(m_keyboard, &KeyboardNavigator::dismissRequested, this, &QWidget::close);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &MainWindow::focusFilter);
+    connect(ui->actionAdd_Applications, &QAction::triggered, this, &MainWindow::addApplicationsRequested);
 }
 
 MainWindow::~MainWindow() = default;
@@ -51,6 +53,16 @@ void MainWindow::setNotice(const QString &text)
 QString MainWindow::notice() const
 {
     return m_notice && !m_notice->isHidden() ? m_notice->text() : QString();
+}
+
+bool MainWindow::namesShown() const
+{
+    return ui->actionShow_Names->isChecked();
+}
+
+void MainWindow::setNamesShown(bool shown)
+{
+    ui->actionShow_Names->setChecked(shown);
 }
 
 void MainWindow::focusFilter()

@@ -9,7 +9,7 @@ class KeyboardNavigator;
 class MainWindowForm;
 class NoticeBar;
 
-// The program's one tool window. It has no logic of its own: its two actions become signals, its
+// The program's one tool window. It has no logic of its own: its actions become signals, its
 // keyboard road belongs to a KeyboardNavigator, and the controller wires the filter field and the
 // category tree it hands out.
 class MainWindow : public QMainWindow
@@ -27,6 +27,11 @@ public:
     // Shows `text` in a warning strip below the category tree until it is called with an empty text.
     void setNotice(const QString &text);
     QString notice() const;
+
+    // The state of the "Show names" toggle of the tool bar; setting it reports the change as a click.
+    bool namesShown() const;
+    void setNamesShown(bool shown);
+
 public slots:
     // The filter field takes the focus with its text selected: what a summoned window offers.
     void focusFilter();
@@ -34,6 +39,8 @@ public slots:
 signals:
     void addCategoryRequested();
     void quitRequested();
+    void addApplicationsRequested();
+    void namesShownChanged(bool shown);
 
 protected:
     // Closing only hides the window; the program lives on in the tray.

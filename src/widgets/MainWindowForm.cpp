@@ -33,6 +33,15 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionQuit->setIcon(quitIcon);
     actionQuit->setMenuRole(QAction::QuitRole);
 
+    actionAdd_Applications = new QAction(window);
+    actionAdd_Applications->setObjectName(QStringLiteral("actionAdd_Applications"));
+    actionAdd_Applications->setIcon(QIcon(QStringLiteral(":/img/apps_16x16.png")));
+
+    actionShow_Names = new QAction(window);
+    actionShow_Names->setObjectName(QStringLiteral("actionShow_Names"));
+    actionShow_Names->setCheckable(true);
+    actionShow_Names->setIcon(QIcon(QStringLiteral(":/img/names_16x16.png")));
+
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
     centralWidget->setAcceptDrops(true);
@@ -73,6 +82,10 @@ void MainWindowForm::setupUi(QMainWindow *window)
     mainToolBar->addAction(actionAdd_Category);
     mainToolBar->addSeparator();
     mainToolBar->addAction(actionQuit);
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(actionAdd_Applications);
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(actionShow_Names);
 
     retranslateUi(window);
 }
@@ -89,4 +102,12 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
     actionQuit->setToolTip(QString());
     actionQuit->setStatusTip(QCoreApplication::translate("MainWindow", "Quit"));
     actionQuit->setWhatsThis(QString());
+    actionAdd_Applications->setText(QString());
+    actionAdd_Applications->setToolTip(QString());
+    actionAdd_Applications->setStatusTip(
+        QCoreApplication::translate("MainWindow", "Add installed applications"));
+    actionAdd_Applications->setWhatsThis(QString());
+    // A toggle says what it does when the pointer rests on it, not only in the status bar.
+    actionShow_Names->setText(QCoreApplication::translate("MainWindow", "Show names"));
+    actionShow_Names->setStatusTip(QCoreApplication::translate("MainWindow", "Show names"));
 }

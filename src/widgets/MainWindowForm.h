@@ -19,6 +19,8 @@ public:
 
     QAction *actionAdd_Category = nullptr;
     QAction *actionQuit = nullptr;
+    QAction *actionAdd_Applications = nullptr;
+    QAction *actionShow_Names = nullptr;
     QWidget *centralWidget = nullptr;
     QGridLayout *gridLayout = nullptr;
     FilterLineEdit *lineEdit = nullptr;

@@ -1,5 +1,6 @@
 #include "widgets/RunItemListWidget.h"
 
+#include "widgets/GridCell.h"
 #include "widgets/IconDelegate.h"
 
 #include <QApplication>
@@ -82,6 +83,34 @@ void RunItemListWidget::scheduleRefit()
             updateSize();
         },
         Qt::QueuedConnection);
+}
+
+void RunItemListWidget::setNamesShown(bool shown)
+{
+    if (shown == m_namesShown)
+        return;
+    m_namesShown = shown;
+    applyCellSize();
+}
+
+void RunItemListWidget::applyCellSize()
+{
+    const QSize cell = GridCell::size(m_namesShown, fontMetrics());
+    if (auto *delegate = qobject_cast<IconDelegate *>(itemDelegate()))
+        delegate->setNamesShown(m_namesShown);
+    if (cell == gridSize())
+        return;
+    setGridSize(cell);
+    // Everything that counts cells (the size hint, the row of the tree, the drop positions) follows.
+    updateSize();
+}
+
+void RunItemListWidget::changeEvent(QEvent *event)
+{
+    QListView::changeEvent(event);
+    // A grid takes its font from the tree once it is placed there, or from a style sheet.
+    if (event->type() == QEvent::FontChange && m_namesShown)
+        applyCellSize();
 }
 
 void RunItemListWidget::updateSize()

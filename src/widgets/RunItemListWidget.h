@@ -3,9 +3,9 @@
 #include <QListView>
 #include <QPoint>
 
-// The icon grid of one category: 32 x 32 icons on a 36 x 36 grid, wrapping left to right, without
-// scroll bars, as high as its items need at its parent's width. It shows the category's filter proxy;
-// every index it emits belongs to that proxy.
+// The icon grid of one category: 32 x 32 icons on a 36 x 36 grid (or on the larger cells that show
+// names, see GridCell), wrapping left to right, without scroll bars, as high as its items need at its
+// parent's width. It shows the category's filter proxy; every index it emits belongs to that proxy.
 class RunItemListWidget : public QListView
 {
     Q_OBJECT
@@ -16,9 +16,13 @@ public:
 
     QSize sizeHint() const override;
     // The height of a grid that shows `count` items in a parent `width` pixels wide (see sizeHint), on
-    // the 36 x 36 grid that every icon grid has.
+    // cells of the size `grid`.
     static int heightFor(int count, int width, QSize grid = QSize(36, 36));
     void setModel(QAbstractItemModel *model) override;
+
+    // Whether the cells show each item's name under its icon; the cell size follows the grid's font.
+    bool namesShown() const { return m_namesShown; }
+    void setNamesShown(bool shown);
 
 public slots:
     void updateSize();
@@ -37,11 +41,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void scheduleRefit();
+    void applyCellSize();
 
     // Viewport position of the last left press on an item; (0, 0) means no drag candidate.
     QPoint dragStartPosition;
     bool m_refitPending = false;
+    bool m_namesShown = false;
 };

@@ -2,6 +2,7 @@
 #include "models/RunItemDelegate.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
+#include "widgets/GridCell.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QLineEdit>
@@ -73,13 +74,17 @@ void TestRunItemDelegate::measuresRowsWithoutGrids_data()
     QTest::addColumn<int>("items");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("names");
     // A viewport 300 wide holds 8 icons a line: (300 - 4) / 36.
-    QTest::addRow("empty") << 0 << QString() << 40;
-    QTest::addRow("one line") << 8 << QString() << 40;
-    QTest::addRow("two lines") << 10 << QString() << 76;
-    QTest::addRow("filtered to one line") << 10 << QStringLiteral("item 1*") << 40;
-    QTest::addRow("filtered to none") << 20 << QStringLiteral("zzz") << 40;
-    QTest::addRow("three lines") << 20 << QStringLiteral("item") << 112;
+    QTest::addRow("empty") << 0 << QString() << 40 << false;
+    QTest::addRow("one line") << 8 << QString() << 40 << false;
+    QTest::addRow("two lines") << 10 << QString() << 76 << false;
+    QTest::addRow("filtered to one line") << 10 << QStringLiteral("item 1*") << 40 << false;
+    QTest::addRow("filtered to none") << 20 << QStringLiteral("zzz") << 40 << false;
+    QTest::addRow("three lines") << 20 << QStringLiteral("item") << 112 << false;
+    // With names the cells come from the font; the height counts them as the grid does (-1 below).
+    QTest::addRow("names") << 10 << QString() << -1 << true;
+    QTest::addRow("names, filtered") << 20 << QStringLiteral("item 1*") << -1 << true;
 }
 
 void TestRunItemDelegate::measuresRowsWithoutGrids()
@@ -87,6 +92,7 @@ void TestRunItemDelegate::measuresRowsWithoutGrids()
     QFETCH(int, items);
     QFETCH(QString, pattern);
     QFETCH(int, height);
+    QFETCH(bool, names);
     QTreeView view;
     view.resize(300 + view.frameWidth() * 2, 300);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -98,6 +104,7 @@ void TestRunItemDelegate::measuresRowsWithoutGrids()
         category->addRunItem(item);
     }
     model->setCategories({category});
+    model->setNamesShown(names);
     view.setModel(model);
     auto *delegate = new RunItemDelegate(model, &view);
     view.setItemDelegate(delegate);
@@ -110,10 +117,23 @@ void TestRunItemDelegate::measuresRowsWithoutGrids()
     QStyleOptionViewItem option;
     option.widget = &view;
     QCOMPARE(model->existingGridAt(0), nullptr);
+    if (names) {
+        const QSize cell = GridCell::withNames(view.viewport()->fontMetrics());
+        height = RunItemListWidget::heightFor(model->visibleItemCount(0), 300, cell);
+        QVERIFY(height > RunItemListWidget::heightFor(model->visibleItemCount(0), 300));
+    }
+    QCOMPARE(delegate->sizeHint(option, gridRow), QSize(300, height));
+    // Switching names on or off tells the tree that the row's height changes.
+    QSignalSpy relayed(delegate, &QAbstractItemDelegate::sizeHintChanged);
+    model->setNamesShown(!names);
+    QTRY_COMPARE(relayed.count(), 1); // right away, or at the end of a pass that already relayed
+    QVERIFY(delegate->sizeHint(option, gridRow).height() != height);
+    model->setNamesShown(names);
     QCOMPARE(delegate->sizeHint(option, gridRow), QSize(300, height));
     // The grid, once made, asks for the same height.
     auto *grid = qobject_cast<RunItemListWidget *>(delegate->createEditor(view.viewport(), option, gridRow));
     QVERIFY(grid);
+    QCOMPARE(grid->namesShown(), names);
     QCOMPARE(grid->sizeHint(), QSize(300, height));
     QCOMPARE(delegate->sizeHint(option, gridRow), QSize(300, height));
 }

@@ -151,17 +151,28 @@ void TestRunItemListModel::decoration()
     own.fill(Qt::red);
     f.category.runItemAt(1)->setIcon(own);
 
+    // The built-in picture: 32 x 32, from its 64-pixel image at twice the density.
     const QVariant fallback = f.model->data(f.model->index(0, 0), Qt::DecorationRole);
-    QCOMPARE(fallback.metaType(), QMetaType::fromType<QPixmap>());
-    const QImage expected(":/img/exeicon_32x32.png");
+    QCOMPARE(fallback.metaType(), QMetaType::fromType<QIcon>());
+    QImage expected(":/img/exeicon_64x64.png");
     QVERIFY(!expected.isNull());
-    QCOMPARE(fallback.value<QPixmap>().size(), QSize(32, 32));
-    QCOMPARE(fallback.value<QPixmap>().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+    expected.setDevicePixelRatio(2.0);
+    const QPixmap sharp = fallback.value<QIcon>().pixmap(QSize(32, 32), 2.0);
+    QCOMPARE(sharp.deviceIndependentSize(), QSizeF(32, 32));
+    QCOMPARE(sharp.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
              expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(fallback.value<QIcon>().pixmap(QSize(32, 32), 1.0).size(), QSize(32, 32));
 
+    // An item's own icon is drawn at 32 x 32 at any density.
     const QVariant decoration = f.model->data(f.model->index(1, 0), Qt::DecorationRole);
-    QCOMPARE(decoration.metaType(), QMetaType::fromType<QPixmap>());
-    QCOMPARE(decoration.value<QPixmap>().cacheKey(), own.cacheKey());
+    QCOMPARE(decoration.metaType(), QMetaType::fromType<QIcon>());
+    const QIcon icon = decoration.value<QIcon>();
+    QCOMPARE(icon.actualSize(QSize(32, 32)), QSize(32, 32));
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap drawn = icon.pixmap(QSize(32, 32), ratio);
+        QCOMPARE(drawn.deviceIndependentSize(), QSizeF(32, 32));
+        QCOMPARE(drawn.toImage().pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::red));
+    }
 }
 
 void TestRunItemListModel::addRunItem()

@@ -315,9 +315,11 @@ void TestExtractIcon::updateIcon()
         QVERIFY(item.icon().isNull());
         return;
     }
-    QCOMPARE(item.icon().size(), QSize(32, 32));
+    // Kept for screens of twice the density, drawn at 32 x 32.
+    QCOMPARE(item.icon().size(), QSize(64, 64));
+    QCOMPARE(item.icon().deviceIndependentSize(), QSizeF(32, 32));
     QVERIFY(
-        near(item.icon().toImage().convertToFormat(QImage::Format_ARGB32).pixelColor(16, 10), colour, 16));
+        near(item.icon().toImage().convertToFormat(QImage::Format_ARGB32).pixelColor(32, 20), colour, 16));
 }
 
 QTEST_MAIN(TestExtractIcon)

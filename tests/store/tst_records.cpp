@@ -55,6 +55,7 @@ private slots:
     void destructorDeletesItems();
     void runRefusesMissingFiles();
     void updateIconClearsForEmptyLocation();
+    void encodedIconDecodedOnFirstUse_data();
     void encodedIconDecodedOnFirstUse();
     void encodedIconFarLargerThanAnIcon_data();
     void encodedIconFarLargerThanAnIcon();
@@ -264,9 +265,20 @@ void TestRecords::updateIconClearsForEmptyLocation()
     QVERIFY(item.icon().isNull());
 }
 
+void TestRecords::encodedIconDecodedOnFirstUse_data()
+{
+    // Older catalogues hold 32 x 32 icons, newer ones 64 x 64: both are drawn at 32 x 32.
+    QTest::addColumn<int>("side");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addRow("older icon") << 32 << 1.0;
+    QTest::addRow("icon for twice the density") << 64 << 2.0;
+}
+
 void TestRecords::encodedIconDecodedOnFirstUse()
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QFETCH(int, side);
+    QFETCH(qreal, ratio);
+    QImage image(side, side, QImage::Format_ARGB32);
     image.fill(QColor(10, 200, 30));
     QByteArray png;
     QBuffer buffer(&png);
@@ -275,7 +287,10 @@ void TestRecords::encodedIconDecodedOnFirstUse()
 
     RunItem item;
     item.setEncodedIcon(png);
-    QCOMPARE(item.icon().toImage().convertToFormat(QImage::Format_ARGB32), image);
+    QImage drawnAs = image;
+    drawnAs.setDevicePixelRatio(ratio);
+    QCOMPARE(item.icon().toImage().convertToFormat(QImage::Format_ARGB32), drawnAs);
+    QCOMPARE(item.icon().deviceIndependentSize(), QSizeF(32, 32));
     QCOMPARE(item.icon().cacheKey(), item.icon().cacheKey()); // decoded once
 
     // Bytes that are no image give the null icon; an icon set later replaces undecoded bytes.

@@ -232,7 +232,9 @@ void TestFileDrop::oneFile()
         QVERIFY(item->icon().isNull());
     } else {
         const int colon = int(iconFile.lastIndexOf(':'));
-        const QPixmap expected = extractIcon(iconFile.left(colon), iconFile.mid(colon + 1).toInt());
+        // Kept at 64 x 64, drawn at 32 x 32.
+        const QPixmap expected =
+            extractIcon(iconFile.left(colon), iconFile.mid(colon + 1).toInt(), StoredIconRatio);
         QVERIFY(!expected.isNull());
         QCOMPARE(imageOf(item->icon()), imageOf(expected));
     }

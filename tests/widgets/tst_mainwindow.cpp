@@ -41,6 +41,9 @@ void TestMainWindow::form_data()
     QTest::addRow("actionQuit") << "actionQuit"
                                 << "QAction"
                                 << "MainWindow" << QList<int>();
+    QTest::addRow("actionAdd_Applications") << "actionAdd_Applications"
+                                            << "QAction"
+                                            << "MainWindow" << QList<int>();
     QTest::addRow("centralWidget") << "centralWidget"
                                    << "QWidget"
                                    << "MainWindow" << QList<int>();
@@ -145,18 +148,38 @@ void TestMainWindow::toolBar()
     QCOMPARE(toolBar->contextMenuPolicy(), Qt::NoContextMenu);
 
     const QList<QAction *> actions = toolBar->actions();
-    QCOMPARE(actions.size(), 3);
+    // The two actions of the first start keep their places; later ones follow them.
+    QCOMPARE(actions.size(), 7);
     QCOMPARE(actions.at(0), window.findChild<QAction *>("actionAdd_Category"));
     QVERIFY(actions.at(1)->isSeparator());
     QCOMPARE(actions.at(2), window.findChild<QAction *>("actionQuit"));
-    // Two icon-only buttons.
-    for (QAction *action : {actions.at(0), actions.at(2)}) {
+    QVERIFY(actions.at(3)->isSeparator());
+    QCOMPARE(actions.at(4), window.findChild<QAction *>("actionAdd_Applications"));
+    QVERIFY(actions.at(5)->isSeparator());
+    QCOMPARE(actions.at(6), window.findChild<QAction *>("actionShow_Names"));
+    // Icon-only buttons.
+    for (QAction *action : {actions.at(0), actions.at(2), actions.at(4)}) {
         auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action));
         QVERIFY(button);
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
         QVERIFY(button->text().isEmpty());
         QVERIFY(!button->icon().isNull());
     }
+    // "Show names" is a toggle, off at first, that names itself when the pointer rests on it.
+    auto *names = qobject_cast<QToolButton *>(toolBar->widgetForAction(actions.at(6)));
+    QVERIFY(names);
+    QCOMPARE(names->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QVERIFY(!names->icon().isNull());
+    QVERIFY(names->isCheckable() && !names->isChecked());
+    QCOMPARE(names->toolTip(), "Show names");
+    QSignalSpy toggled(&window, &MainWindow::namesShownChanged);
+    names->click();
+    QVERIFY(window.namesShown());
+    QCOMPARE(toggled.count(), 1);
+    QCOMPARE(toggled.at(0).at(0).toBool(), true);
+    window.setNamesShown(false);
+    QVERIFY(!names->isChecked());
+    QCOMPARE(toggled.count(), 2);
 }
 
 void TestMainWindow::actions_data()
@@ -174,6 +197,10 @@ void TestMainWindow::actions_data()
                           << "Quit"
                           << ":/img/quit_16x16.png" << int(QAction::QuitRole)
                           << QByteArray(SIGNAL(quitRequested()));
+    QTest::addRow("applications") << "actionAdd_Applications"
+                                  << "Add installed applications"
+                                  << ":/img/apps_16x16.png" << int(QAction::TextHeuristicRole)
+                                  << QByteArray(SIGNAL(addApplicationsRequested()));
 }
 
 void TestMainWindow::actions()
@@ -203,9 +230,10 @@ void TestMainWindow::actions()
     QSignalSpy wanted(&window, signal.constData());
     QSignalSpy add(&window, &MainWindow::addCategoryRequested);
     QSignalSpy quit(&window, &MainWindow::quitRequested);
+    QSignalSpy applications(&window, &MainWindow::addApplicationsRequested);
     action->trigger();
     QCOMPARE(wanted.count(), 1);
-    QCOMPARE(add.count() + quit.count(), 1);
+    QCOMPARE(add.count() + quit.count() + applications.count(), 1);
 
     // Hovering shows the status tip in the status bar.
     QVERIFY(CategoryTree::show(&window));

@@ -1,7 +1,9 @@
 #include "models/RunItemListModel.h"
+#include "models/RunItemMimePayload.h"
 #include "models/WildcardFilterProxyModel.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
+#include "widgets/GridCell.h"
 #include "widgets/IconDelegate.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -69,6 +71,30 @@ public:
     using IconDelegate::drawFocus;
 };
 
+// A drop as the window system delivers it: enter, move and drop at one point.
+bool dropAt(QWidget *viewport, const QPoint &position, const QMimeData *mime)
+{
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(position, offered, mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(position, offered, mime, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(position, offered, mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+QStringList namesInOrder(const Category &category)
+{
+    QStringList names;
+    for (const RunItem *item : category.runItems())
+        names << item->name();
+    return names;
+}
+
 void sendMove(QWidget *viewport, const QPoint &position, Qt::MouseButtons buttons)
 {
     QMouseEvent move(QEvent::MouseMove, position, viewport->mapToGlobal(position), Qt::NoButton, buttons,
@@ -87,6 +113,11 @@ private slots:
     void sizeHint_data();
     void sizeHint();
     void sizeHintWithoutParent();
+    void sizeHintWithNames_data();
+    void sizeHintWithNames();
+    void namesFollowTheFont();
+    void dropBetweenLabelledCells_data();
+    void dropBetweenLabelledCells();
     void refitsToWhatTheFilterShows();
     void resizeReportsSizeHint();
     void rightClick();
@@ -155,6 +186,104 @@ void TestRunItemListWidget::sizeHintWithoutParent()
     f.grid->setParent(nullptr);
     std::unique_ptr<RunItemListWidget> orphan(f.grid);
     QCOMPARE(orphan->sizeHint(), QSize(256, 192));
+}
+
+void TestRunItemListWidget::sizeHintWithNames_data()
+{
+    // The parent's width in whole cells plus a rest, since only whole cells fit on a line.
+    QTest::addColumn<int>("cellsPerLine");
+    QTest::addColumn<int>("rest");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("rows");
+    QTest::addRow("one line, exactly full") << 4 << 0 << 4 << 1;
+    QTest::addRow("one more wraps") << 4 << 0 << 5 << 2;
+    QTest::addRow("a rest short of a cell") << 4 << -1 << 4 << 2;
+    QTest::addRow("a rest of most of a cell") << 3 << 60 << 4 << 2;
+    QTest::addRow("three lines") << 5 << 10 << 11 << 3;
+    QTest::addRow("empty") << 4 << 0 << 0 << 1;
+    QTest::addRow("narrower than a cell") << 0 << 20 << 3 << 3;
+}
+
+void TestRunItemListWidget::sizeHintWithNames()
+{
+    QFETCH(int, cellsPerLine);
+    QFETCH(int, rest);
+    QFETCH(int, items);
+    QFETCH(int, rows);
+    GridFixture f(items);
+    f.grid->setNamesShown(true);
+    const QSize cell = f.grid->gridSize();
+    // Room for the icon and two lines of the name under it, a dozen characters wide.
+    const QFontMetrics metrics = f.grid->fontMetrics();
+    QCOMPARE(cell, GridCell::withNames(metrics));
+    QVERIFY(cell.height() >= 32 + 2 * metrics.height());
+    QVERIFY(cell.width() >= metrics.horizontalAdvance(QStringLiteral("Calculator")));
+    QVERIFY(cell.width() > 36 && cell.height() > 36);
+
+    const int width = cellsPerLine * cell.width() + 4 + rest;
+    f.parent.resize(width, 400);
+    f.grid->resize(1000, 10);
+    QCOMPARE(f.grid->sizeHint(), QSize(width, rows * cell.height() + 4));
+
+    // Back to the icon-only grid.
+    f.grid->setNamesShown(false);
+    QCOMPARE(f.grid->gridSize(), QSize(36, 36));
+    QCOMPARE(f.grid->sizeHint().height(), RunItemListWidget::heightFor(items, width));
+}
+
+void TestRunItemListWidget::namesFollowTheFont()
+{
+    GridFixture f(10);
+    QVERIFY(f.show());
+    f.grid->setNamesShown(true);
+    const QSize small = f.grid->gridSize();
+    QCOMPARE(f.grid->height(), f.grid->sizeHint().height());
+    // A grid on screen lays its items out again: each fills its larger cell.
+    QTRY_COMPARE(f.grid->visualRect(f.proxy->index(1, 0)), QRect(QPoint(small.width(), 0), small));
+
+    QFont large = f.parent.font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    f.parent.setFont(large); // the grid inherits it, as it inherits the tree's
+    QVERIFY(f.grid->gridSize().width() > small.width());
+    QVERIFY(f.grid->gridSize().height() > small.height());
+    QCOMPARE(f.grid->gridSize(), GridCell::withNames(QFontMetrics(large)));
+    // Re-fitted to the larger cells at once.
+    QCOMPARE(f.grid->height(), f.grid->sizeHint().height());
+    QTRY_COMPARE(f.grid->visualRect(f.proxy->index(0, 0)).size(), f.grid->gridSize());
+}
+
+void TestRunItemListWidget::dropBetweenLabelledCells_data()
+{
+    // Items 0 1 2 over 3 4, three cells to a line. Item 4 is dropped a pixel to either side of a border
+    // between cells: the point lies in a position (x, y) counted in cells, plus pixels.
+    QTest::addColumn<QPointF>("cells");
+    QTest::addColumn<QPoint>("pixels");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addRow("end of 1") << QPointF(2, 0.5) << QPoint(-1, 0) << QList<int>{0, 4, 1, 2, 3};
+    QTest::addRow("start of 2") << QPointF(2, 0.5) << QPoint(0, 0) << QList<int>{0, 1, 4, 2, 3};
+    QTest::addRow("foot of 1") << QPointF(1.5, 1) << QPoint(0, -1) << QList<int>{0, 4, 1, 2, 3};
+    QTest::addRow("head of 3") << QPointF(0.5, 1) << QPoint(0, 0) << QList<int>{0, 1, 2, 4, 3};
+}
+
+void TestRunItemListWidget::dropBetweenLabelledCells()
+{
+    QFETCH(QPointF, cells);
+    QFETCH(QPoint, pixels);
+    QFETCH(QList<int>, expected);
+    GridFixture f(5);
+    f.grid->setNamesShown(true);
+    const QSize cell = f.grid->gridSize();
+    f.parent.resize(3 * cell.width() + 4, 400);
+    QVERIFY(f.show());
+    QCOMPARE(f.grid->visualRect(f.proxy->index(3, 0)).topLeft(), QPoint(0, cell.height()));
+
+    std::unique_ptr<QMimeData> mime(f.model->mimeData({f.model->index(4, 0)}));
+    const QPoint position(int(cells.x() * cell.width()) + pixels.x(), int(cells.y() * cell.height()) + pixels.y());
+    QVERIFY(dropAt(f.grid->viewport(), position, mime.get()));
+    QStringList names;
+    for (const int i : expected)
+        names << QStringLiteral("Item %1").arg(i);
+    QCOMPARE(namesInOrder(f.category), names);
 }
 
 void TestRunItemListWidget::refitsToWhatTheFilterShows()

@@ -19,6 +19,7 @@
 #include "store/FieldLengths.h"
 #include "store/RunItem.h"
 #include "widgets/FilterLineEdit.h"
+#include "widgets/GridCell.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
@@ -39,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <functional>
 #include <sys/stat.h>
 
@@ -209,6 +211,7 @@ private slots:
     void commitDataRequestSavesSettings();
     void restoreSettings();
     void hostileSettingsFiles();
+    void showNamesToggle();
     void exportAndImportThroughTheWindow();
     void longNamesAreBoundedOnScreen();
     void styleSheet_data();
@@ -508,8 +511,9 @@ void ApplicationTest::editRunItemFromRightClick()
     QCOMPARE(item->arguments(), QString("--flag \"two words\""));
     QCOMPARE(item->workingDirectory(), QString("/opt/beta"));
     QCOMPARE(item->iconPath(), icoPath);
-    // The icon was extracted again from the new location: the ICO file's 32 x 32 image.
-    QCOMPARE(item->icon().size(), QSize(32, 32));
+    // The icon was extracted again from the new location, for twice the density: drawn at 32 x 32.
+    QCOMPARE(item->icon().size(), QSize(64, 64));
+    QCOMPARE(item->icon().deviceIndependentSize(), QSizeF(32, 32));
     const QVariantList stored =
         row(QString("SELECT name, filePath, arguments, workingDirectory, iconPath, iconData FROM RunItem "
                     "WHERE ri_id = %1")
@@ -518,6 +522,9 @@ void ApplicationTest::editRunItemFromRightClick()
                                              "/opt/beta", icoPath}));
     QImage storedIcon;
     QVERIFY(storedIcon.loadFromData(stored.value(5).toByteArray(), "PNG"));
+    // A plain 64 x 64 PNG, as any reader of the catalogue reads it.
+    QCOMPARE(storedIcon.size(), QSize(64, 64));
+    storedIcon.setDevicePixelRatio(2.0);
     QCOMPARE(storedIcon.convertToFormat(QImage::Format_ARGB32),
              item->icon().toImage().convertToFormat(QImage::Format_ARGB32));
 }
@@ -904,6 +911,51 @@ void ApplicationTest::restoreSettings()
     QVERIFY(!tree()->isExpanded(toolsIndex));
     QVERIFY(tree()->isExpanded(sourceIndex));
     QCOMPARE(m_app->mainWindow->size(), QSize(321, 234));
+}
+
+// "Show names" switches every grid, open or made later, to cells with names, and comes back from
+// config.ini; a file without the key leaves the icon-only grid.
+void ApplicationTest::showNamesToggle()
+{
+    Category *tools = categoryNamed("Tools");
+    QVERIFY(tools);
+    tree()->setExpanded(model()->indexOfCategory(tools->id()), true);
+    RunItemListWidget *grid = gridOf(tools);
+    QVERIFY(grid);
+    QCOMPARE(grid->gridSize(), QSize(36, 36));
+    auto *action = m_app->mainWindow->findChild<QAction *>("actionShow_Names");
+    QVERIFY(action && action->isCheckable() && !action->isChecked());
+    // After the two actions of the tool bar.
+    const QList<QAction *> bar = m_app->mainWindow->findChild<QToolBar *>("mainToolBar")->actions();
+    QVERIFY(bar.indexOf(action) > bar.indexOf(m_app->mainWindow->findChild<QAction *>("actionQuit")));
+
+    action->trigger();
+    QVERIFY(model()->namesShown());
+    QCOMPARE(grid->gridSize(), GridCell::withNames(grid->fontMetrics()));
+    QTRY_COMPARE(grid->height(), grid->sizeHint().height());
+    QTRY_COMPARE(tree()->visualRect(model()->index(0, 0, model()->indexOfCategory(tools->id()))).height(),
+                 grid->height());
+    Category *later = makeCategory("Made with names");
+    QVERIFY(later);
+    // Made while names are shown (the row may be out of sight, so the grid is asked for).
+    const int laterRow = model()->indexOfCategory(later->id()).row();
+    QVERIFY(model()->gridAt(laterRow) && model()->gridAt(laterRow)->namesShown());
+
+    QFile::remove("config.ini");
+    QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
+    QCOMPARE(QSettings("config.ini", QSettings::IniFormat).value("showNames").toString(), "true");
+    action->trigger();
+    QVERIFY(!model()->namesShown());
+    QCOMPARE(grid->gridSize(), QSize(36, 36));
+    m_app->restoreSettings();
+    QVERIFY(action->isChecked() && grid->namesShown());
+
+    QFile::remove("config.ini");
+    QSettings("config.ini", QSettings::IniFormat).setValue("geometry", m_app->mainWindow->saveGeometry());
+    m_app->restoreSettings();
+    QVERIFY(!action->isChecked() && !grid->namesShown());
+    QVERIFY(model()->gridAt(laterRow) && !model()->gridAt(laterRow)->namesShown());
+    emit tree()->deleteCategoryRequested(model()->indexOfCategory(later->id()));
 }
 
 // A settings file that is no settings file is treated as missing: a FIFO would block the program for
