@@ -34,6 +34,12 @@ section "start-up and memory (process start to main window mapped; peak RSS)"
 "$root/bench/startup.sh" -n "$runs" --pexo "$build/src/pexo" --catalogue "$work/items-1000" \
     --catalogue "$work/items-10000" --catalogue "$work/items-50000"
 
+section "summon (pexo --show to the running instance's window mapped, against a bare window's cold start)"
+"$root/bench/summon.sh" -n "$runs" --pexo "$build/src/pexo" --bare "$bin/bare_window"
+
+section "single-instance decision (what it adds to a start)"
+"$bin/bench_instancestart"
+
 section "catalogue load (10,000 items in 100 categories)"
 "$bin/bench_load" "$work/items-10000"
 

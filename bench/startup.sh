@@ -92,8 +92,7 @@ run_case() {
     IFS='|' read -r label title folder command <<<"$1"
     local -a argv
     read -r -a argv <<<"$command"
-    local pattern work runtime
-    pattern="^$(xs_regex_quote "$title")\$"
+    local work runtime
     work=$(mktemp -d "$scratch/work.XXXXXX")
     runtime=$(mktemp -d "$scratch/runtime.XXXXXX")
     [[ -z $folder ]] || cp -a "$folder/." "$work/"
@@ -104,7 +103,7 @@ run_case() {
     (cd "$work" && XDG_RUNTIME_DIR=$runtime exec "${argv[@]}") </dev/null >"$work.log" 2>&1 &
     pid=$!
     while :; do
-        if [[ -n $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null) ]]; then
+        if xs_window_visible "$title"; then
             now=${EPOCHREALTIME/[.,]/}
             read -r run_cpu _ <"/proc/$pid/schedstat" 2>/dev/null || run_cpu=0
             found=1
@@ -124,7 +123,7 @@ run_case() {
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     # The next run must not find this run's window.
-    xs_wait_until 5 eval '[[ -z $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null) ]]' || true
+    xs_wait_until 5 eval '! xs_window_visible "$title"' || true
     if ((!found)); then
         echo "startup.sh: '$label': no window '$title' (log: $(tail -n 3 "$work.log" | tr '\n' ' '))" >&2
     fi

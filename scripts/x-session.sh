@@ -231,9 +231,20 @@ xs_screenshot() {
     fi
 }
 
-# xs_window_visible TITLE_REGEX: a mapped window's name matches.
+# xs_windows_titled TITLE: ids of the mapped windows whose name is exactly TITLE, one a line. xdotool's
+# --name takes a regular expression and ignores letter case ("^Pexo$" also finds the tray icon's
+# window "pexo"), so each window it finds is kept only when its name is TITLE as it stands.
+xs_windows_titled() {
+    local window
+    for window in $(xdotool search --onlyvisible --name "^$(xs_regex_quote "$1")\$" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$window" 2>/dev/null) == "$1" ]] && echo "$window"
+    done
+    return 0
+}
+
+# xs_window_visible TITLE: a mapped window has exactly this title.
 xs_window_visible() {
-    [[ -n $(xdotool search --onlyvisible --name "$1" 2>/dev/null) ]]
+    [[ -n $(xs_windows_titled "$1") ]]
 }
 
 # xs_regex_quote TEXT: TEXT as an extended regular expression that matches it literally.

@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
 #include "app/ApplicationIcon.h"
+#include "app/CatalogueFileCommand.h"
+#include "app/InstanceCommands.h"
+#include "app/InstanceStart.h"
 #include "app/LaunchFeedback.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
@@ -52,17 +55,28 @@ const QString settingsFileName()
 
 Application::Application(QObject *parent) : QObject(parent) {}
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // The catalogue closes before the single-instance names go: a start waiting for them must find it free.
+    delete dataManager;
+    dataManager = nullptr;
+}
 
 int Application::run(int argc, char **argv)
 {
-    m_argc = argc;
-    SingleApplication app(m_argc, argv);
+    // Settled before any application object exists: a start that hands over to a running Pexo, or
+    // only prints, ends here.
+    const std::unique_ptr<InstanceStart> start = InstanceStart::begin(argc, argv);
+    if (start->outcome() != InstanceStart::Outcome::RunInstance)
+        return start->exitCode();
+    m_instanceClaim = start->takeClaim();
+    // An --export or --import with no Pexo on this catalogue is done here, without a window; the
+    // names stay taken meanwhile, so that no start opens the catalogue under it.
+    if (const std::optional<InstanceCommand> command = start->pendingCommand())
+        return CatalogueFileCommand::run(argc, argv, *command);
 
-    if (app.isRunning()) {
-        app.sendMessage(QStringLiteral("show"), 5000);
-        return 0;
-    }
+    m_argc = argc;
+    SingleApplication app(m_argc, argv, m_instanceClaim->socketPaths());
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         QMessageBox::critical(nullptr, QObject::tr("Systray"),
@@ -77,9 +91,23 @@ int Application::run(int argc, char **argv)
     categoryModel = new CategoryItemModel(this);
     mainWindow = new MainWindow;
     mainWindow->treeWidget()->setModel(categoryModel);
-    // A second start summons the window the way the tray icon does.
+    // A second start's --show summons the window the way the tray icon does; what any other message
+    // does is its command's business (a toggle may hide, a quit quits).
     app.setActivationWindow(mainWindow, false);
-    connect(&app, &SingleApplication::messageReceived, this, &Application::bringWindowToFront);
+    m_instanceCommands = new InstanceCommands(
+        &app,
+        {[this]() { bringWindowToFront(); },
+         [this]() { return mainWindow->isVisible() && !mainWindow->isMinimized() && mainWindow->isActiveWindow(); },
+         [this]() { mainWindow->close(); }, [this]() { quit(); }},
+        this);
+    const auto transfer = [this](bool (Application::*file)(const QString &, QString *)) {
+        return [this, file](const QString &path) {
+            QString error;
+            return (this->*file)(path, &error) ? QString() : error;
+        };
+    };
+    m_instanceCommands->setCatalogueTransfer(
+        {transfer(&Application::exportCatalogueFile), transfer(&Application::importCatalogueFile)});
 
     QTimer::singleShot(0, this, &Application::init);
     return app.exec();
@@ -410,6 +438,9 @@ void Application::bringWindowToFront()
 
 void Application::quit()
 {
+    // Later starts wait for this process to end instead of handing over to it.
+    if (auto *application = qobject_cast<SingleApplication *>(QCoreApplication::instance()))
+        application->closeChannels();
     saveSettings();
     dataManager->vacuum();
     mainWindow->close();

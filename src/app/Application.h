@@ -2,11 +2,14 @@
 
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <memory>
 
 class Category;
 class CategoryItemModel;
 class DataManager;
 class EditHistory;
+class InstanceClaim;
+class InstanceCommands;
 class MainWindow;
 class RunItem;
 
@@ -74,4 +77,7 @@ private:
     EditHistory *edits = nullptr;
     // The Qt application object keeps a reference to the argument count for its whole life.
     int m_argc = 0;
+    // The single-instance names this process owns, given up only after the catalogue is closed.
+    std::unique_ptr<InstanceClaim> m_instanceClaim;
+    InstanceCommands *m_instanceCommands = nullptr;
 };

@@ -1,20 +1,23 @@
 #include "app/SingleApplication.h"
 
+#include "app/InstanceIdentity.h"
 #include "app/InstanceMessageFrame.h"
+#include "shell/LocalSocketConnection.h"
+#include "shell/LocalSocketListener.h"
+#include "shell/LocalSocketPeer.h"
+#include "shell/OwnerLock.h"
+#include "shell/currentExecutable.h"
 #include "shell/currentUser.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcSingleInstance, "pexo.app.singleinstance")
 
@@ -22,38 +25,26 @@ namespace {
 
 // A peer that does not finish its frame in this time is dropped, so that it cannot hold a connection.
 constexpr int kConnectionTimeoutMs = 5000;
-constexpr int kConnectRetryMs = 50;
+constexpr int kConnectRetryMs = 20;
 
-QString identityKey()
-{
-    const QString executable = QCoreApplication::applicationFilePath();
-    const QString canonical = QFileInfo(executable).canonicalFilePath();
-    QByteArray identity = (canonical.isEmpty() ? executable : canonical).toUtf8();
-    identity += '\0';
-    identity += QByteArray::number(currentUserId());
-    identity += '\0';
-    identity += currentSessionId();
-    const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("pexo-") + QString::fromLatin1(hash);
-}
+} // namespace
 
-// Reads one message frame from a connected peer, acknowledges it and closes. Anything else the peer
-// does (silence, a frame that is too long or not UTF-8, hanging up) ends the connection without a
-// message; nothing it sends can block the event loop.
-class MessageReader : public QObject
+// Reads one message frame from a connected peer, acknowledges it, answers it when the program has an
+// answer, and closes. Anything else the peer does (silence, a frame that is too long or not UTF-8,
+// hanging up) ends the connection without a message; nothing it sends can block the event loop.
+class InstanceMessageReader : public QObject
 {
 public:
-    // The reader lives under the server, so that closing the server ends every open connection.
-    MessageReader(QLocalSocket *socket, QLocalServer *server, SingleApplication *application)
-        : QObject(server), m_socket(socket), m_application(application)
+    // The reader lives under the listener, so that closing the listener ends every open connection.
+    InstanceMessageReader(LocalSocketPeer *peer, LocalSocketListener *listener, SingleApplication *application)
+        : QObject(listener), m_peer(peer), m_application(application)
     {
-        socket->setParent(this);
-        connect(socket, &QLocalSocket::readyRead, this, &MessageReader::readAvailable);
-        connect(socket, &QLocalSocket::disconnected, this, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::errorOccurred, this, &QObject::deleteLater);
+        peer->setParent(this);
+        connect(peer, &LocalSocketPeer::readyRead, this, &InstanceMessageReader::readAvailable);
+        connect(peer, &LocalSocketPeer::disconnected, this, &QObject::deleteLater);
 
         m_timeout.setSingleShot(true);
-        connect(&m_timeout, &QTimer::timeout, this, &MessageReader::drop);
+        connect(&m_timeout, &QTimer::timeout, this, &InstanceMessageReader::drop);
         m_timeout.start(kConnectionTimeoutMs);
 
         readAvailable(); // bytes may have arrived before the connections above existed
@@ -65,9 +56,9 @@ private:
         if (m_done)
             return;
         // Never more than one frame is kept, whatever the peer sends.
-        const qint64 wanted = InstanceMessageFrame::headerSize +
-                              qint64(InstanceMessageFrame::maxMessageBytes) - m_buffer.size();
-        m_buffer += m_socket->read(wanted);
+        const qsizetype wanted = InstanceMessageFrame::headerSize +
+                                 qsizetype(InstanceMessageFrame::maxMessageBytes) - m_buffer.size();
+        m_buffer += m_peer->read(wanted);
 
         const InstanceMessageFrame::Decoded frame = InstanceMessageFrame::decode(m_buffer);
         switch (frame.status) {
@@ -88,46 +79,57 @@ private:
         // The timeout keeps running: a peer that never lets the connection close is still dropped.
         m_done = true;
         // The acknowledgement leaves before any receiver of the message runs, however long that takes.
-        m_socket->write(&InstanceMessageFrame::ack, 1);
-        m_socket->flush();
-        m_socket->disconnectFromServer();
-        emit m_application->messageReceived(frame.message);
+        m_peer->write(QByteArrayView(&InstanceMessageFrame::ack, 1));
+        // A receiver may close the channels, which ends this reader (later, not under our feet).
+        const QPointer<InstanceMessageReader> self(this);
+        const QString answer = m_application->receive(frame.message);
+        if (!self || !m_peer->isOpen())
+            return;
+        if (!answer.isNull()) {
+            if (const std::optional<QByteArray> reply = InstanceMessageFrame::encode(answer))
+                m_peer->write(*reply);
+        }
+        m_peer->closeWhenWritten();
     }
 
     void drop()
     {
         m_done = true;
-        m_socket->abort();
+        m_peer->abort();
         deleteLater();
     }
 
-    QLocalSocket *m_socket;
+    LocalSocketPeer *m_peer;
     SingleApplication *m_application;
     QByteArray m_buffer;
     QTimer m_timeout;
     bool m_done = false;
 };
 
-} // namespace
-
 SingleApplication::SingleApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    // The runtime location is a private folder of the user (XDG_RUNTIME_DIR, or a 0700 folder that Qt
-    // makes in the temp folder); Qt leaves it empty when that folder belongs to someone else.
     const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtimeDir.isEmpty()) {
         qCWarning(lcSingleInstance) << "No private runtime folder; running without single-instance check";
         return;
     }
-    const QString base = QDir(runtimeDir).absoluteFilePath(identityKey());
-    m_lockPath = base + QStringLiteral(".lock");
-    m_socketPath = base + QStringLiteral(".socket");
+    const InstanceIdentity identity = InstanceIdentity::make(runtimeDir, currentExecutablePath(), QString(),
+                                                             currentUserId(), currentSessionId());
+    m_lockPath = identity.program.lockPath;
+    m_socketPath = identity.program.socketPath;
+}
+
+SingleApplication::SingleApplication(int &argc, char **argv, const QStringList &ownedSocketPaths)
+    : QApplication(argc, argv)
+{
+    m_owner = true;
+    listen(ownedSocketPaths);
 }
 
 SingleApplication::~SingleApplication()
 {
-    // The socket goes before the lock, so that a new owner never finds our socket still listening.
-    delete m_server;
+    // The sockets go before the lock, so that a new owner never finds our socket still listening.
+    closeChannels();
     m_lock.reset();
 }
 
@@ -136,38 +138,61 @@ bool SingleApplication::isRunning()
     if (m_owner || m_lockPath.isEmpty())
         return false;
 
-    if (!m_lock) {
-        m_lock = std::make_unique<QLockFile>(m_lockPath);
-        // Only a lock whose process is gone is stale, however long an instance has been running.
-        m_lock->setStaleLockTime(0);
-    }
-    if (!m_lock->tryLock(0)) {
-        if (m_lock->error() == QLockFile::LockFailedError)
-            return true;
-        qCWarning(lcSingleInstance) << "Cannot create the lock file" << m_lockPath;
+    if (!m_lock)
+        m_lock = std::make_unique<OwnerLock>(m_lockPath);
+    switch (m_lock->tryAcquire()) {
+    case OwnerLock::Result::HeldByOther:
+        return true;
+    case OwnerLock::Result::Failed:
+        qCWarning(lcSingleInstance) << "Cannot create the lock file" << m_lockPath << m_lock->errorString();
         return false;
+    case OwnerLock::Result::Acquired:
+        break;
     }
-
     m_owner = true;
-    startListening();
+    listen({m_socketPath});
     return false;
 }
 
-void SingleApplication::startListening()
+void SingleApplication::listen(const QStringList &socketPaths)
 {
-    // We hold the lock, so a socket file left here belongs to an instance that was killed.
-    QLocalServer::removeServer(m_socketPath);
-    m_server = new QLocalServer;
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleApplication::acceptConnections);
-    if (!m_server->listen(m_socketPath))
-        qCWarning(lcSingleInstance) << "Cannot listen on" << m_socketPath << m_server->errorString();
+    for (const QString &path : socketPaths) {
+        auto *listener = new LocalSocketListener(this);
+        if (!listener->listen(path)) {
+            qCWarning(lcSingleInstance) << "Cannot listen on" << path << listener->errorString();
+            delete listener;
+            continue;
+        }
+        connect(listener, &LocalSocketListener::connectionAccepted, listener,
+                [this, listener](LocalSocketPeer *peer) { new InstanceMessageReader(peer, listener, this); });
+        m_listeners.append(listener);
+    }
 }
 
-void SingleApplication::acceptConnections()
+void SingleApplication::closeChannels()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection())
-        new MessageReader(socket, m_server, this);
+    const QList<LocalSocketListener *> listeners = std::exchange(m_listeners, {});
+    for (LocalSocketListener *listener : listeners) {
+        listener->close();
+        // Its readers may be on the call stack (a message that quits): they go later.
+        listener->deleteLater();
+    }
+}
+
+bool SingleApplication::isListening() const
+{
+    return !m_listeners.isEmpty();
+}
+
+QString SingleApplication::receive(const QString &message)
+{
+    emit messageReceived(message);
+    return m_answer ? m_answer(message) : QString();
+}
+
+void SingleApplication::setMessageAnswer(MessageAnswer answer)
+{
+    m_answer = std::move(answer);
 }
 
 bool SingleApplication::sendMessage(const QString &message, int timeoutMs)
@@ -180,30 +205,21 @@ bool SingleApplication::sendMessage(const QString &message, int timeoutMs)
         return false;
 
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    // The owner may hold the lock a moment before its socket listens.
+    // The owner may hold the lock a moment before its socket listens, and a connection it could not
+    // take (out of descriptors) is dropped: try again until the deadline.
     for (;;) {
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
-            break;
-        socket.abort();
+        LocalSocketConnection connection;
+        QByteArray ack;
+        if (connection.connectTo(m_socketPath) && connection.send(*frame, deadline) &&
+            connection.receive(
+                &ack, [](QByteArrayView received) { return !received.isEmpty(); }, 1, deadline))
+            return ack.at(0) == InstanceMessageFrame::ack;
         if (deadline.hasExpired())
             return false;
         const qint64 remaining = deadline.remainingTime(); // -1: no deadline
-        QThread::msleep(remaining < 0 ? kConnectRetryMs : qMin<qint64>(kConnectRetryMs, remaining));
+        std::this_thread::sleep_for(std::chrono::milliseconds(
+            remaining < 0 ? kConnectRetryMs : qMin<qint64>(kConnectRetryMs, remaining)));
     }
-
-    socket.write(*frame);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-            return false;
-    }
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    char ack = 0;
-    return socket.getChar(&ack) && ack == InstanceMessageFrame::ack;
 }
 
 void SingleApplication::setActivationWindow(QWidget *window, bool activateOnMessage)

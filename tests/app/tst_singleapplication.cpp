@@ -1,8 +1,11 @@
-#include <QLocalSocket>
+#include "shell/LocalSocketConnection.h"
+
 #include <QtTest>
 #include <memory>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -101,6 +104,8 @@ private slots:
     void identity();
     void fallbackRuntimeFolder();
     void foreignRuntimeFolder();
+    void floodOfIdleConnections();
+    void outOfDescriptors();
 
 private:
     QProcessEnvironment environment(const QString &session = "7") const;
@@ -233,13 +238,10 @@ void TestSingleApplication::hostilePeer()
     QCOMPARE(QFileInfo(QDir(m_runtime->path()).filePath(sockets.first())).permissions() & othersAndGroup,
              QFile::Permissions());
 
-    QLocalSocket peer;
-    peer.connectToServer(QDir(m_runtime->path()).filePath(sockets.first()));
-    QVERIFY(peer.waitForConnected(kWaitMs));
-    if (!payload.isEmpty()) {
-        peer.write(payload);
-        QVERIFY(peer.waitForBytesWritten(kWaitMs));
-    }
+    LocalSocketConnection peer;
+    QVERIFY(peer.connectTo(QDir(m_runtime->path()).filePath(sockets.first())));
+    if (!payload.isEmpty())
+        QVERIFY(peer.send(payload, QDeadlineTimer(kWaitMs)));
 
     // A real second start gets through while the peer still holds its connection.
     Probe second(m_probe, {"--send", "show"}, environment());
@@ -249,9 +251,10 @@ void TestSingleApplication::hostilePeer()
 
     // The peer is dropped without an acknowledgement: at once for a bad frame, after the per-connection
     // timeout for one that never completes.
-    if (peer.state() != QLocalSocket::UnconnectedState)
-        QVERIFY(peer.waitForDisconnected(kWaitMs));
-    QCOMPARE(peer.readAll(), QByteArray());
+    QByteArray received;
+    QVERIFY(!peer.receive(&received, [](QByteArrayView r) { return !r.isEmpty(); }, 1, QDeadlineTimer(kWaitMs)));
+    QCOMPARE(received, QByteArray());
+    QVERIFY(peer.hasHungUp(QDeadlineTimer(0)));
 
     QCOMPARE(owner->process.state(), QProcess::Running);
     QVERIFY2(owner->finish(), qPrintable(owner->diagnostics()));
@@ -392,6 +395,82 @@ void TestSingleApplication::foreignRuntimeFolder()
     QVERIFY(first.finish());
     QVERIFY(second.finish());
     QCOMPARE(QDir(hijacked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+}
+
+void TestSingleApplication::floodOfIdleConnections()
+{
+    // A same-user process opens a thousand connections and sends nothing: the owner keeps a bounded
+    // number of them, and a real start still gets through at once.
+    constexpr int kFlood = 1000;
+    rlimit limit = {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < rlim_t(kFlood + 100)) {
+        limit.rlim_cur = qMin<rlim_t>(limit.rlim_max, kFlood + 100);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    if (limit.rlim_cur < rlim_t(kFlood + 100))
+        QSKIP("this process may not open enough files");
+
+    auto owner = startOwner();
+    QVERIFY(owner);
+    const QString socket = QDir(m_runtime->path()).filePath(runtimeEntries("*.socket").value(0));
+    std::vector<std::unique_ptr<LocalSocketConnection>> flood;
+    for (int i = 0; i < kFlood; ++i) {
+        flood.push_back(std::make_unique<LocalSocketConnection>());
+        QVERIFY2(flood.back()->connectTo(socket), qPrintable(QString::number(i)));
+    }
+
+    Probe second(m_probe, {"--send", "show"}, environment());
+    QVERIFY(second.process.waitForFinished(kWaitMs));
+    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
+    QVERIFY(owner->waitForLine("message show"));
+    // Most of the flood was ended to make room.
+    int ended = 0;
+    for (const auto &connection : flood)
+        ended += connection->hasHungUp(QDeadlineTimer(0)) ? 1 : 0;
+    QVERIFY2(ended >= kFlood - 64, qPrintable(QString::number(ended)));
+    QVERIFY(owner->finish());
+}
+
+void TestSingleApplication::outOfDescriptors()
+{
+    // The owner can take three more files: a flood of connections uses them up.
+    auto owner = startOwner({"--max-files", "3"});
+    QVERIFY(owner);
+    const QString socket = QDir(m_runtime->path()).filePath(runtimeEntries("*.socket").value(0));
+    std::vector<std::unique_ptr<LocalSocketConnection>> flood;
+    for (int i = 0; i < 20; ++i) {
+        flood.push_back(std::make_unique<LocalSocketConnection>());
+        QVERIFY(flood.back()->connectTo(socket));
+    }
+    // The connections beyond what it can take are dropped, not left waiting (the three it took end
+    // only after the per-connection timeout).
+    QTRY_VERIFY_WITH_TIMEOUT(owner->errors().contains("Out of file descriptors: dropping connections"), kWaitMs);
+    const auto ended = [&flood] {
+        int count = 0;
+        for (const auto &connection : flood)
+            count += connection->hasHungUp(QDeadlineTimer(0)) ? 1 : 0;
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(ended(), 17, kWaitMs);
+
+    // A start meanwhile either gets its message through or says that it did not: never a success
+    // that the owner did not see.
+    Probe meanwhile(m_probe, {"--send", "during", "--timeout", "1000"}, environment());
+    QVERIFY(meanwhile.process.waitForFinished(kWaitMs));
+    const bool sent = meanwhile.lines().contains("sent 1");
+    QVERIFY2(sent || meanwhile.lines().contains("sent 0"), qPrintable(meanwhile.diagnostics()));
+    if (sent)
+        QVERIFY(owner->waitForLine("message during"));
+
+    // Once the flood is gone, the owner listens as before.
+    flood.clear();
+    Probe after(m_probe, {"--send", "after"}, environment());
+    QVERIFY2(after.process.waitForFinished(kWaitMs), qPrintable(after.diagnostics() + "\nowner " + owner->diagnostics()));
+    QCOMPARE(after.lines(), (QStringList{"running 1", "sent 1"}));
+    QVERIFY(owner->waitForLine("message after"));
+    QVERIFY(owner->finish());
+    QCOMPARE(owner->lines().contains("message during"), sent);
 }
 
 QTEST_GUILESS_MAIN(TestSingleApplication)

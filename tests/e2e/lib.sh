@@ -219,28 +219,26 @@ e2e_wait_grep() {
     xs_wait_until "$timeout" grep -Eq -- "$2" "$1"
 }
 
-# e2e_wait_window TITLE [TIMEOUT]: wait until a window with exactly this title is mapped; print its
-# id (the first one when there are several).
+# e2e_wait_window TITLE [TIMEOUT]: wait until a window with exactly this title (letter case
+# included) is mapped; print its id (the first one when there are several).
 e2e_wait_window() {
-    local pattern timeout
-    pattern="^$(xs_regex_quote "$1")\$"
+    local timeout
     timeout=$(e2e_timeout "${2:-10}")
-    xs_wait_until "$timeout" xs_window_visible "$pattern" || return 1
-    xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1
+    xs_wait_until "$timeout" xs_window_visible "$1" || return 1
+    xs_windows_titled "$1" | head -n 1
 }
 
-# e2e_wait_no_window TITLE [TIMEOUT]: wait until no window with this title is mapped.
+# e2e_wait_no_window TITLE [TIMEOUT]: wait until no window with exactly this title is mapped.
 e2e_wait_no_window() {
-    local pattern timeout
-    pattern="^$(xs_regex_quote "$1")\$"
+    # shellcheck disable=SC2034 # read by the command that xs_wait_until evaluates
+    local title=$1 timeout
     timeout=$(e2e_timeout "${2:-10}")
-    xs_wait_until "$timeout" eval '! xs_window_visible "$pattern"'
+    xs_wait_until "$timeout" eval '! xs_window_visible "$title"'
 }
 
 # e2e_windows TITLE: ids of the mapped windows with exactly this title, one a line.
 e2e_windows() {
-    xdotool search --onlyvisible --name "^$(xs_regex_quote "$1")\$" 2>/dev/null
-    return 0
+    xs_windows_titled "$1"
 }
 
 # e2e_window_state WINDOW: the _NET_WM_STATE atoms of a window (for example

@@ -36,10 +36,16 @@ e2e_assert_eq "$window" "$(e2e_windows Pexo)" "windows named Pexo (only the firs
 e2e_assert_eq 1 "$(e2e_tray_icons | wc -l)" "docked tray icons after the second start"
 e2e_screenshot shown-by-second-start >/dev/null
 
-# Killed outright: the lock and socket it leaves behind do not stop the next start.
+# Killed outright: the lock and socket it leaves behind do not stop the next start, not even when
+# the lock files are empty (a start killed between creating and writing them).
 e2e_kill pexo KILL
 e2e_wait_exit pexo >/dev/null || e2e_fail "SIGKILL did not end the program"
 e2e_wait_no_window Pexo || e2e_fail "the killed program's window stayed"
+locks=("$XDG_RUNTIME_DIR"/pexo-*.lock)
+e2e_assert_eq 2 "${#locks[@]}" "lock files left by the killed program"
+for lock in "${locks[@]}"; do
+    : >"$lock"
+done
 app_start restarted || e2e_fail "the start after a kill did not show its window and tray icon"
 e2e_screenshot final >/dev/null
 

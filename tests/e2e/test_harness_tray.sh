@@ -43,4 +43,23 @@ click 3 Context
 status=$(e2e_wait_exit probe) || e2e_fail "the probe still runs after a right click"
 e2e_assert_eq 0 "$status" "exit code after a right click"
 xs_wait_until 5 eval '[[ -z $(e2e_tray_icons) ]]' || e2e_fail "the icon stayed in the tray"
+
+# Window titles are compared exactly, letter case included. A program's tray icon is a window named
+# after the program file, "probe" here, which xdotool's --name also finds for "^Probe$": waiting for
+# the main window "Probe" must never be satisfied by the tray icon.
+cp "$(e2e_helper tray_probe)" "$E2E_WORK/probe"
+e2e_spawn named "$E2E_WORK/probe"
+icon=$(e2e_wait_tray_icon named) || e2e_fail "the icon of the program 'probe' was not docked"
+e2e_assert_eq probe "$(xdotool getwindowname "$icon")" "name of the tray icon's window"
+window=$(e2e_wait_window Probe) || e2e_fail "the window 'Probe' never appeared"
+e2e_assert_eq Probe "$(xdotool getwindowname "$window")" "name of the window found for 'Probe'"
+e2e_assert_eq "$window" "$(e2e_windows Probe)" "windows titled exactly Probe"
+# The same with a main window of another program named "probe" (the tray icon window is not always
+# one that xdotool finds).
+e2e_spawn other xmessage -title probe "a window named probe"
+other=$(e2e_wait_window probe) || e2e_fail "the window 'probe' never appeared"
+[[ $other != "$window" ]] || e2e_fail "the window 'probe' was taken for 'Probe'"
+e2e_assert_eq "$window" "$(e2e_windows Probe)" "windows titled exactly Probe beside a window 'probe'"
+e2e_click_tray "$icon" 3
+e2e_assert_eq 0 "$(e2e_wait_exit named)" "exit code of the program 'probe' after a right click"
 e2e_pass

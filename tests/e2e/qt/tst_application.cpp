@@ -8,9 +8,12 @@
 // after the event loop has ended (the exit code, the main window gone) is checked in main().
 
 #include "app/Application.h"
+#include "app/InstanceMessageFrame.h"
+#include "app/InstanceStart.h"
 #include "app/SingleApplication.h"
 #include "app/undo/EditHistory.h"
 #include "dialogs/EditDialog.h"
+#include "shell/LocalSocketConnection.h"
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
@@ -205,6 +208,18 @@ public:
     QPointer<MainWindow> mainWindow() const { return m_app->mainWindow; }
     bool quitRequested() const { return m_quitRequested; }
     QPointer<MainWindow> windowAtQuit() const { return m_windowAtQuit; }
+
+private:
+    // Sends a message the way a second start does, over this program's own single-instance socket;
+    // the event loop then reads and carries it out.
+    bool sendToOwnChannel(const QString &message)
+    {
+        const QStringList paths = m_app->m_instanceClaim ? m_app->m_instanceClaim->socketPaths() : QStringList();
+        const std::optional<QByteArray> frame = InstanceMessageFrame::encode(message);
+        LocalSocketConnection connection;
+        return !paths.isEmpty() && frame && connection.connectTo(paths.first()) &&
+               connection.send(*frame, QDeadlineTimer(5000));
+    }
 
 private slots:
     void initTestCase();
@@ -883,13 +898,14 @@ void ApplicationTest::summonedReadyToType()
     if (how == "tray")
         emit m_app->trayIcon->activated(QSystemTrayIcon::Trigger);
     else
-        emit static_cast<SingleApplication *>(qApp)->messageReceived("show");
+        QVERIFY(sendToOwnChannel(QStringLiteral("show")));
 
     // Whether the window manager lets a request without a user's input take the focus is its own
     // decision (the end-to-end tests summon with real input); the window's focus is the filter field.
-    QTRY_VERIFY(window->isVisible());
+    // A second start's message arrives through the event loop.
+    QTRY_COMPARE(window->focusWidget(), lineEdit);
+    QVERIFY(window->isVisible());
     QVERIFY(!window->isMinimized());
-    QCOMPARE(window->focusWidget(), lineEdit);
     QCOMPARE(lineEdit->selectedText(), "old");
     // What is typed next replaces the last filter.
     QTest::keyClicks(lineEdit, "Be");
