@@ -4,14 +4,14 @@
 # (Xvfb with openbox and trayer, started through scripts/run-under-X unless this already runs in such
 # a session). The runs of the cases are interleaved.
 #
-#   bench/summon.sh [-n RUNS] [--pexo BIN] [--bare BIN]
+#   bench/summon.sh [-n RUNS] [--pexo BIN] [--bare BIN] [--watch BIN]
 #
 # The second start logs the moments of its start on the wall clock (QT_LOGGING_RULES enables the
 # category pexo.app.start), which split its time into: process start (exec until the program's code
 # runs: loading and linking the libraries), connect (reading the command line, finding the running
 # instance's name and connecting to it), message (sending the command until the acknowledgement) and
-# window shown (the acknowledgement until the window is mapped, seen from outside by polling xdotool
-# every few milliseconds, as for the bare program). The running instance logs its moments too: when it
+# window shown (the acknowledgement until the window is mapped, as for the bare program told by the X
+# server to bench/tools/map_watch, which is in place before the clock starts). The running instance logs its moments too: when it
 # has read the command and when it has asked for its window to be shown (the rest is the window
 # manager, the X server and the poll). `pexo --version` is timed as well: the whole life of a process
 # that only prints.
@@ -26,11 +26,13 @@ source "$root/scripts/x-session.sh"
 runs=15
 pexo=$root/build/release/src/pexo
 bare=$root/build/release/bench/bare_window
+watch=$root/build/release/bench/map_watch
 while (($#)); do
     case $1 in
     -n) runs=$2; shift ;;
     --pexo) pexo=$2; shift ;;
     --bare) bare=$2; shift ;;
+    --watch) watch=$2; shift ;;
     -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
     *) echo "summon.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -38,8 +40,9 @@ while (($#)); do
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pexo-summon.XXXXXX")
-instance_pid=
+instance_pid= watch_pid=
 cleanup() {
+    [[ -z $watch_pid ]] || kill "$watch_pid" 2>/dev/null || true
     [[ -z $instance_pid ]] || xs_stop_pid "$instance_pid" 5
     rm -rf "$scratch"
 }
@@ -53,17 +56,27 @@ now_us() {
     echo "$((10#$now))"
 }
 
-# wait_mapped TITLE: wait (up to 30 s) until a window with exactly TITLE is mapped; print the moment.
-wait_mapped() {
-    local deadline=$(($(now_us) + 30000000))
-    while :; do
-        if xs_window_visible "$1"; then
-            now_us
-            return 0
-        fi
-        (($(now_us) < deadline)) || return 1
-        sleep 0.002
+# watch_begin TITLE: watch for a window titled TITLE being mapped; returns once the watch is in place.
+watch_begin() {
+    "$watch" "$1" 30 >"$scratch/watch.out" 2>"$scratch/watch.err" &
+    watch_pid=$!
+    until grep -qx ready "$scratch/watch.out" 2>/dev/null; do
+        kill -0 "$watch_pid" 2>/dev/null || { cat "$scratch/watch.err" >&2; return 1; }
+        sleep 0.001
     done
+}
+
+# watch_end: wait for the watched window (up to 30 s); set mapped to the moment it was mapped. (Not in a
+# command substitution: a subshell cannot wait for this shell's children.)
+watch_end() {
+    wait "$watch_pid" || { watch_pid=; cat "$scratch/watch.err" >&2; return 1; }
+    watch_pid=
+    mapped=$(sed -n 's/^mapped //p' "$scratch/watch.out")
+}
+
+# wait_mapped TITLE: wait (up to 30 s) until a window with exactly TITLE is mapped.
+wait_mapped() {
+    watch_begin "$1" && watch_end
 }
 
 # hide_pexo: hide the instance's window again and wait until it is unmapped.
@@ -79,7 +92,7 @@ hide_pexo() {
 # The running instance, with its window hidden.
 (cd "$scratch/work" && QT_LOGGING_RULES='pexo.app.start.debug=true' exec "$pexo") </dev/null >"$scratch/instance.log" 2>&1 &
 instance_pid=$!
-wait_mapped Pexo >/dev/null || { echo "summon.sh: Pexo showed no window" >&2; exit 1; }
+wait_mapped Pexo || { echo "summon.sh: Pexo showed no window" >&2; exit 1; }
 sleep 0.5
 hide_pexo || { echo "summon.sh: could not hide Pexo's window" >&2; exit 1; }
 
@@ -92,23 +105,26 @@ tenths() {
 
 for ((i = 0; i <= runs; i++)); do # run 0 is a warm-up and is not counted
     # The bare program's cold start.
+    watch_begin "Bare window" || exit 1
     start=$(now_us)
     "$bare" </dev/null >/dev/null 2>&1 &
     bare_pid=$!
-    mapped=$(wait_mapped "Bare window") || { echo "summon.sh: the bare window never appeared" >&2; exit 1; }
+    watch_end || { echo "summon.sh: the bare window never appeared" >&2; exit 1; }
     kill "$bare_pid" 2>/dev/null || true
     wait "$bare_pid" 2>/dev/null || true
     xs_wait_until 5 eval '! xs_window_visible "Bare window"' || true
     ((i == 0)) || bare_ms+=("$(tenths "$start" "$mapped")")
 
     # The summon.
+    watch_begin Pexo || exit 1
     start=$(now_us)
     (cd "$scratch/work" && QT_LOGGING_RULES='pexo.app.start.debug=true' exec "$pexo" --show) \
         </dev/null >/dev/null 2>"$scratch/summon.log" &
     summon_pid=$!
-    mapped=$(wait_mapped Pexo) || { echo "summon.sh: --show did not map the window" >&2; exit 1; }
+    # The watcher keeps its own moment: the second start's end is waited for first.
     wait "$summon_pid" || { echo "summon.sh: --show failed: $(cat "$scratch/summon.log")" >&2; exit 1; }
     ended=$(now_us)
+    watch_end || { echo "summon.sh: --show did not map the window" >&2; exit 1; }
     begin=$(sed -n 's/^pexo.app.start: begin //p' "$scratch/summon.log")
     connected=$(sed -n 's/^pexo.app.start: connected //p' "$scratch/summon.log")
     acknowledged=$(sed -n 's/^pexo.app.start: acknowledged //p' "$scratch/summon.log")

@@ -7,6 +7,7 @@
 #include "app/LaunchFeedback.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
+#include "app/StartRefusalBox.h"
 #include "app/undo/EditHistory.h"
 #include "app/undo/RunItemCommands.h"
 #include "dialogs/ApplicationsDialog.h"
@@ -14,6 +15,7 @@
 #include "dialogs/EditDialog.h"
 #include "models/CategoryItemModel.h"
 #include "shell/InstalledApplications.h"
+#include "shell/currentExecutable.h"
 #include "shell/readRegularFile.h"
 #include "store/CatalogueTransfer.h"
 #include "store/Category.h"
@@ -66,9 +68,13 @@ int Application::run(int argc, char **argv)
 {
     // Settled before any application object exists: a start that hands over to a running Pexo, or
     // only prints, ends here.
-    const std::unique_ptr<InstanceStart> start = InstanceStart::begin(argc, argv);
-    if (start->outcome() != InstanceStart::Outcome::RunInstance)
+    const std::unique_ptr<InstanceStart> start =
+        InstanceStart::begin(argc, argv, currentExecutablePath(), InstanceStart::Mode::Decide);
+    start->printOutput();
+    if (start->outcome() != InstanceStart::Outcome::RunInstance) {
+        StartRefusalBox::showIfNeeded(argc, argv, *start);
         return start->exitCode();
+    }
     m_instanceClaim = start->takeClaim();
     // An --export or --import with no Pexo on this catalogue is done here, without a window; the
     // names stay taken meanwhile, so that no start opens the catalogue under it.

@@ -1,6 +1,5 @@
 #include "app/InstanceIdentity.h"
 
-#include "shell/currentExecutable.h"
 #include "shell/currentUser.h"
 
 #include <QCryptographicHash>
@@ -41,7 +40,7 @@ InstanceIdentity InstanceIdentity::make(const QString &runtimeFolder, const QStr
     return identity;
 }
 
-std::optional<InstanceIdentity> InstanceIdentity::ofThisProcess()
+std::optional<InstanceIdentity> InstanceIdentity::ofProgram(const QString &programFile)
 {
     // The runtime location is a private folder of the user (XDG_RUNTIME_DIR, or a 0700 folder that Qt
     // makes in the temp folder); Qt leaves it empty when that folder belongs to someone else.
@@ -52,6 +51,6 @@ std::optional<InstanceIdentity> InstanceIdentity::ofThisProcess()
     }
     const QString current = QDir::currentPath();
     const QString canonical = QDir(current).canonicalPath();
-    return make(runtimeFolder, currentExecutablePath(), canonical.isEmpty() ? current : canonical,
+    return make(runtimeFolder, programFile, canonical.isEmpty() ? current : canonical,
                 currentUserId(), currentSessionId());
 }

@@ -20,9 +20,10 @@ struct InstanceIdentity
     InstanceChannel catalogue;
     QString catalogueFolder; // the working folder, canonical
 
-    // This process's identity: its program file and its working folder. Empty when the user has no
-    // private runtime folder (then nobody can be found, and nothing is checked).
-    static std::optional<InstanceIdentity> ofThisProcess();
+    // The identity of an instance of `programFile` (a canonical path) started in this process's
+    // working folder, by this user in this session. Empty when the user has no private runtime
+    // folder (then nobody can be found, and nothing is checked).
+    static std::optional<InstanceIdentity> ofProgram(const QString &programFile);
     // The same for a given program file and catalogue folder, user and session, in `runtimeFolder`.
     static InstanceIdentity make(const QString &runtimeFolder, const QString &programFile,
                                  const QString &catalogueFolder, quint64 userId, const QByteArray &sessionId);

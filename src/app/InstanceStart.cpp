@@ -5,17 +5,16 @@
 #include "shell/LocalSocketConnection.h"
 #include "shell/OwnerLock.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMessageBox>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-Q_DECLARE_LOGGING_CATEGORY(lcSingleInstance)
+Q_LOGGING_CATEGORY(lcSingleInstance, "pexo.app.singleinstance")
 // Moments of a start on the wall clock, for the summon benchmark (QT_LOGGING_RULES="pexo.app.start.debug=true").
 Q_LOGGING_CATEGORY(lcStart, "pexo.app.start", QtInfoMsg)
 
@@ -84,8 +83,8 @@ QStringList InstanceClaim::socketPaths() const
 }
 
 InstanceStart::InstanceStart(const CommandLine &commandLine, const std::optional<InstanceIdentity> &identity,
-                             const Timing &timing)
-    : m_commandLine(commandLine), m_identity(identity), m_timing(timing)
+                             const Timing &timing, Mode mode)
+    : m_commandLine(commandLine), m_identity(identity), m_timing(timing), m_mode(mode)
 {
     m_command.kind = commandKind(commandLine.action);
     if (m_command.kind == InstanceCommand::Kind::Export || m_command.kind == InstanceCommand::Kind::Import)
@@ -100,7 +99,7 @@ QString InstanceStart::catalogueFolder() const
     return m_identity ? m_identity->catalogueFolder : QDir::currentPath();
 }
 
-std::unique_ptr<InstanceStart> InstanceStart::begin(int argc, char **argv)
+std::unique_ptr<InstanceStart> InstanceStart::begin(int argc, char **argv, const QString &programFile, Mode mode)
 {
     logStartMoment("begin");
     QStringList arguments;
@@ -117,29 +116,18 @@ std::unique_ptr<InstanceStart> InstanceStart::begin(int argc, char **argv)
     case CommandLine::Action::Invalid:
         break;
     default:
-        identity = InstanceIdentity::ofThisProcess();
+        identity = InstanceIdentity::ofProgram(programFile);
     }
 
-    auto start = std::make_unique<InstanceStart>(commandLine, identity, Timing());
-    const Outcome outcome = start->decide();
-    print(stdout, start->output());
-    print(stderr, start->errorOutput());
-
-    if ((outcome == Outcome::CatalogueInUse || outcome == Outcome::NoAnswer) && start->refusalNeedsMessageBox()) {
-        int count = argc;
-        QApplication application(count, argv);
-        if (outcome == Outcome::CatalogueInUse) {
-            QMessageBox::critical(nullptr, tr("Catalogue in use"),
-                                  tr("The catalogue in the folder %1 is in use by another Pexo that is running.\n\n"
-                                     "Quit that Pexo first, or start this one in another folder.")
-                                      .arg(QDir::toNativeSeparators(start->catalogueFolder())));
-        } else {
-            QMessageBox::critical(nullptr, tr("Pexo does not answer"),
-                                  tr("Pexo is running already but did not answer.\n\n"
-                                     "Quit it with a right click on its tray icon and start it again."));
-        }
-    }
+    auto start = std::make_unique<InstanceStart>(commandLine, identity, Timing(), mode);
+    start->decide();
     return start;
+}
+
+void InstanceStart::printOutput() const
+{
+    print(stdout, m_output);
+    print(stderr, m_errorOutput);
 }
 
 InstanceStart::Outcome InstanceStart::decide()
@@ -162,6 +150,8 @@ InstanceStart::Outcome InstanceStart::decide()
         // Nobody can be found without a runtime folder: --quit has nothing to end, anything else runs.
         if (m_commandLine.action == CommandLine::Action::Quit) {
             finish(0);
+        } else if (m_mode == Mode::HandOverOnly) {
+            m_outcome = Outcome::LeftToInstanceProgram;
         } else {
             m_outcome = Outcome::RunInstance;
             if (m_command.expectsReply())
@@ -186,14 +176,9 @@ InstanceStart::Outcome InstanceStart::decide()
 InstanceStart::Step InstanceStart::attempt()
 {
     const InstanceIdentity &identity = *m_identity;
-    if (m_commandLine.action == CommandLine::Action::Quit) {
-        // Only looks: a quit must not leave lock files behind when nothing runs.
-        if (OwnerLock::isHeld(identity.program.lockPath))
-            return deliver(identity.program.socketPath, identity.program.lockPath);
-        if (OwnerLock::isHeld(identity.catalogue.lockPath))
-            return deliver(identity.catalogue.socketPath, identity.catalogue.lockPath);
-        return finish(0);
-    }
+    // A quit only looks: it must not leave lock files behind when nothing runs.
+    if (m_commandLine.action == CommandLine::Action::Quit || m_mode == Mode::HandOverOnly)
+        return lookForOwner();
 
     if (!m_programLock)
         m_programLock = std::make_unique<OwnerLock>(identity.program.lockPath);
@@ -238,6 +223,21 @@ InstanceStart::Step InstanceStart::attempt()
                           .arg(QDir::toNativeSeparators(identity.catalogueFolder)));
     }
     return deliver(identity.catalogue.socketPath, identity.catalogue.lockPath);
+}
+
+InstanceStart::Step InstanceStart::lookForOwner()
+{
+    const InstanceIdentity &identity = *m_identity;
+    if (OwnerLock::isHeld(identity.program.lockPath))
+        return deliver(identity.program.socketPath, identity.program.lockPath);
+    // A plain start is refused by another copy that holds the catalogue, and the refusal is the
+    // instance program's to tell.
+    if (m_commandLine.action != CommandLine::Action::Start && OwnerLock::isHeld(identity.catalogue.lockPath))
+        return deliver(identity.catalogue.socketPath, identity.catalogue.lockPath);
+    if (m_commandLine.action == CommandLine::Action::Quit)
+        return finish(0);
+    m_outcome = Outcome::LeftToInstanceProgram;
+    return Step::Done;
 }
 
 InstanceStart::Step InstanceStart::deliver(const QString &socketPath, const QString &lockPath)

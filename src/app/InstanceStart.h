@@ -51,9 +51,19 @@ private:
 //   --export or --import, does that itself without a window (see pendingCommand).
 // A running instance that does not answer is tried again until the deadline: one that is ending
 // closes its channel first and gives up its names when it is gone, and then this start runs afresh.
+//
+// The start program (app/StartProgram), which links no GUI library so that a summon costs little,
+// only hands over (Mode::HandOverOnly): whatever it cannot hand to a running instance it leaves to the
+// instance program, which decides again in full.
 class InstanceStart
 {
 public:
+    enum class Mode
+    {
+        Decide,       // decide everything; this process may become the instance
+        HandOverOnly, // only look for a running instance to take the command; take no names
+    };
+
     struct Timing
     {
         int answerMs = 5000;   // for the running instance to take the command
@@ -63,14 +73,14 @@ public:
     };
 
     InstanceStart(const CommandLine &commandLine, const std::optional<InstanceIdentity> &identity,
-                  const Timing &timing);
+                  const Timing &timing, Mode mode = Mode::Decide);
     ~InstanceStart();
     InstanceStart(const InstanceStart &) = delete;
     InstanceStart &operator=(const InstanceStart &) = delete;
 
-    // Reads the command line and decides, printing what is to be printed; shows the message box of a
-    // refused start.
-    static std::unique_ptr<InstanceStart> begin(int argc, char **argv);
+    // Reads the command line and decides for `programFile`, the instance program whose running
+    // instance is looked for (see InstanceIdentity::ofProgram). Prints nothing: see printOutput().
+    static std::unique_ptr<InstanceStart> begin(int argc, char **argv, const QString &programFile, Mode mode);
 
     enum class Outcome
     {
@@ -78,6 +88,7 @@ public:
         Finished,       // end with exitCode()
         CatalogueInUse, // another Pexo holds the catalogue of this folder: refuse (exit code 1)
         NoAnswer,       // a Pexo runs but did not take the command in time (exit code 1)
+        LeftToInstanceProgram, // HandOverOnly found nobody to take the command
     };
     // Decides once; output for the user is in output() and errorOutput().
     Outcome decide();
@@ -86,6 +97,8 @@ public:
     int exitCode() const { return m_exitCode; }
     QString output() const { return m_output; }
     QString errorOutput() const { return m_errorOutput; }
+    // Writes output() to the standard output and errorOutput() to the standard error.
+    void printOutput() const;
     std::unique_ptr<InstanceClaim> takeClaim();
     // The command this process carries out itself, without a window, while it owns the names (an
     // --export or --import given when no Pexo held them); empty when it runs as the instance.
@@ -102,6 +115,7 @@ private:
         Retry,
     };
     Step attempt();
+    Step lookForOwner();
     Step deliver(const QString &socketPath, const QString &lockPath);
     Step finish(int exitCode);
     Step refuse(Outcome outcome, const QString &text);
@@ -110,6 +124,7 @@ private:
     CommandLine m_commandLine;
     std::optional<InstanceIdentity> m_identity;
     Timing m_timing;
+    Mode m_mode;
     QDeadlineTimer m_deadline;
     InstanceCommand m_command;
     std::unique_ptr<OwnerLock> m_programLock;

@@ -19,7 +19,7 @@
 #include <chrono>
 #include <thread>
 
-Q_LOGGING_CATEGORY(lcSingleInstance, "pexo.app.singleinstance")
+Q_DECLARE_LOGGING_CATEGORY(lcSingleInstance)
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "app/Application.h"
+#include "app/StartProgram.h"
 
 int main(int argc, char **argv)
 {
-    Application application;
-    return application.run(argc, argv);
+    return StartProgram::run(argc, argv);
 }

@@ -128,6 +128,8 @@ private slots:
     void quitEndsTheInstance();
     void anotherCopyHoldsTheCatalogue_data();
     void anotherCopyHoldsTheCatalogue();
+    void handOverOnlyTakesNoNames_data();
+    void handOverOnlyTakesNoNames();
     void refusedStartOfARealCopy();
     void leftOverLockFilesAreTakenOver_data();
     void leftOverLockFilesAreTakenOver();
@@ -139,7 +141,8 @@ private:
     QProcessEnvironment environment() const;
     InstanceIdentity identity(const QString &program, const QString &folder) const;
     std::unique_ptr<InstanceStart> start(const QStringList &arguments, const QString &program = {},
-                                         const QString &folder = {}, const InstanceStart::Timing &timing = {});
+                                         const QString &folder = {}, const InstanceStart::Timing &timing = {},
+                                         InstanceStart::Mode mode = InstanceStart::Mode::Decide);
     std::unique_ptr<Instance> runInstance(const QStringList &probeOptions = {}, const QString &program = {},
                                           const QString &folder = {});
     QStringList runtimeEntries() const;
@@ -181,11 +184,13 @@ InstanceIdentity TestInstanceStart::identity(const QString &program, const QStri
 }
 
 std::unique_ptr<InstanceStart> TestInstanceStart::start(const QStringList &arguments, const QString &program,
-                                                        const QString &folder, const InstanceStart::Timing &timing)
+                                                        const QString &folder, const InstanceStart::Timing &timing,
+                                                        InstanceStart::Mode mode)
 {
     auto result = std::make_unique<InstanceStart>(
         CommandLine::parse(QStringList{"pexo"} + arguments),
-        identity(program.isEmpty() ? m_probe : program, folder.isEmpty() ? m_folder->path() : folder), timing);
+        identity(program.isEmpty() ? m_probe : program, folder.isEmpty() ? m_folder->path() : folder), timing,
+        mode);
     result->decide();
     return result;
 }
@@ -381,6 +386,59 @@ void TestInstanceStart::anotherCopyHoldsTheCatalogue()
     QCOMPARE(instance->lines().mid(2), carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut});
     // The second copy keeps no name of its own behind.
     QCOMPARE(runtimeEntries(), namesOfTheFirst);
+}
+
+void TestInstanceStart::handOverOnlyTakesNoNames_data()
+{
+    QTest::addColumn<QString>("running"); // "nothing", "this program", "another copy" (on the catalogue)
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<InstanceStart::Outcome>("outcome");
+    QTest::addColumn<QString>("carriedOut"); // by the program that runs; empty: nothing
+
+    const auto left = InstanceStart::Outcome::LeftToInstanceProgram;
+    const auto finished = InstanceStart::Outcome::Finished;
+    QTest::addRow("nothing runs: plain start") << "nothing" << QStringList() << left << "";
+    QTest::addRow("nothing runs: --toggle") << "nothing" << QStringList{"--toggle"} << left << "";
+    QTest::addRow("nothing runs: --import") << "nothing" << QStringList{"--import", "/in.json"} << left << "";
+    QTest::addRow("nothing runs: --quit") << "nothing" << QStringList{"--quit"} << finished << "";
+    QTest::addRow("this program runs: plain start") << "this program" << QStringList() << finished << "show ";
+    QTest::addRow("this program runs: --toggle") << "this program" << QStringList{"--toggle"} << finished
+                                                 << "show ";
+    // The refusal of a plain start is the instance program's to show.
+    QTest::addRow("another copy runs: plain start") << "another copy" << QStringList() << left << "";
+    QTest::addRow("another copy runs: --show") << "another copy" << QStringList{"--show"} << finished << "show ";
+}
+
+void TestInstanceStart::handOverOnlyTakesNoNames()
+{
+    QFETCH(QString, running);
+    QFETCH(QStringList, arguments);
+    QFETCH(InstanceStart::Outcome, outcome);
+    QFETCH(QString, carriedOut);
+
+    QTemporaryDir copies;
+    const QString other = copies.filePath("pexo");
+    QVERIFY(QFile::copy(m_probe, other));
+    std::unique_ptr<Instance> instance;
+    if (running != "nothing") {
+        instance = runInstance({}, running == "this program" ? m_probe : other);
+        QVERIFY(instance);
+    }
+    const QStringList namesBefore = runtimeEntries();
+
+    const std::unique_ptr<InstanceStart> decided =
+        start(arguments, m_probe, m_folder->path(), quickTiming(2000), InstanceStart::Mode::HandOverOnly);
+    QCOMPARE(decided->outcome(), outcome);
+    QCOMPARE(decided->exitCode(), 0);
+    QVERIFY(!decided->takeClaim());
+    QCOMPARE(decided->output() + decided->errorOutput(), QString());
+    if (instance) {
+        if (!carriedOut.isEmpty())
+            QVERIFY2(instance->waitForLine(carriedOut), qPrintable(instance->diagnostics()));
+        QTest::qWait(100); // nothing else arrives
+        QCOMPARE(instance->lines().mid(2), carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut});
+    }
+    QCOMPARE(runtimeEntries(), namesBefore);
 }
 
 void TestInstanceStart::refusedStartOfARealCopy()

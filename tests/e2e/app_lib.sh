@@ -13,6 +13,19 @@ app_start() {
     e2e_wait_tray_icon "$name" 30 >/dev/null
 }
 
+# app_copy_program FOLDER: a copy of the program in FOLDER (another file, as another build would be):
+# the start program in FOLDER/bin, its instance program at the same place relative to it as in the
+# build. Prints the copy's start program.
+app_copy_program() {
+    local start=$1/bin/pexo relative
+    relative=$(realpath --relative-to="$(dirname "$PEXO_BIN")" "$PEXO_INSTANCE_BIN")
+    mkdir -p "$1/bin"
+    mkdir -p "$(dirname "$1/bin/$relative")"
+    cp "$PEXO_BIN" "$start"
+    cp "$PEXO_INSTANCE_BIN" "$1/bin/$relative"
+    echo "$start"
+}
+
 # app_rect WINDOW: "X Y WIDTH HEIGHT" of a window on the screen.
 app_rect() {
     local X Y WIDTH HEIGHT

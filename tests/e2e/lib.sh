@@ -16,6 +16,8 @@
 # Where things come from (CTest sets them; the defaults suit a run from the source tree):
 #   PEXO_BUILD_DIR      build folder (default build/release): helpers in its tests/
 #   PEXO_BIN            the program (CTest passes its path; default $PEXO_BUILD_DIR/src/pexo)
+#   PEXO_INSTANCE_BIN   the instance program that PEXO_BIN becomes when it starts the tray program
+#                       (CTest passes its path; default $PEXO_BUILD_DIR/libexec/pexo/pexo)
 #   PEXO_E2E_ARTEFACTS  root of the artefact folders (default $PEXO_BUILD_DIR/e2e-artefacts)
 #   E2E_TIMEOUT_SCALE   whole number that multiplies every timeout (slow sanitizer builds; default 1)
 #   E2E_KEEP=1          keep the working folder after the test
@@ -26,9 +28,10 @@ source "$E2E_SOURCE_DIR/scripts/x-session.sh"
 
 : "${PEXO_BUILD_DIR:=$E2E_SOURCE_DIR/build/release}"
 : "${PEXO_BIN:=$PEXO_BUILD_DIR/src/pexo}"
+: "${PEXO_INSTANCE_BIN:=$PEXO_BUILD_DIR/libexec/pexo/pexo}"
 : "${PEXO_E2E_ARTEFACTS:=$PEXO_BUILD_DIR/e2e-artefacts}"
 : "${E2E_TIMEOUT_SCALE:=1}"
-export PEXO_BUILD_DIR PEXO_BIN PEXO_E2E_ARTEFACTS E2E_TIMEOUT_SCALE
+export PEXO_BUILD_DIR PEXO_BIN PEXO_INSTANCE_BIN PEXO_E2E_ARTEFACTS E2E_TIMEOUT_SCALE
 
 E2E_NAME=$(basename "$0" .sh)
 E2E_NAME=${E2E_NAME#test_}

@@ -9,11 +9,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/app_lib.sh"
 e2e_begin
 
 "$(e2e_helper make_catalogue)" "$E2E_WORK" 3 4 || e2e_fail "could not make a catalogue"
-mkdir one two
-cp "$PEXO_BIN" one/pexo
-cp "$PEXO_BIN" two/pexo
+first_copy=$(app_copy_program "$E2E_WORK/one")
+second_copy=$(app_copy_program "$E2E_WORK/two")
 
-e2e_spawn first "$E2E_WORK/one/pexo"
+e2e_spawn first "$first_copy"
 window=$(e2e_wait_window Pexo 30) || e2e_fail "the first copy showed no window"
 e2e_wait_tray_icon first 30 >/dev/null || e2e_fail "the first copy has no tray icon"
 
@@ -26,7 +25,7 @@ sleep 0.5 # settled
 before=$(folder_state)
 
 started=$(xs_now_us)
-e2e_spawn second "$E2E_WORK/two/pexo"
+e2e_spawn second "$second_copy"
 box=$(e2e_wait_window "Catalogue in use" 15) || e2e_fail "the second copy showed no message"
 echo "message box shown $((($(xs_now_us) - started) / 1000)) ms after the second start"
 folder=$(cd "$E2E_WORK" && pwd -P)
@@ -44,11 +43,11 @@ e2e_assert_eq "$before" "$(folder_state)" "the working folder and the catalogue'
 
 # A command of the second copy goes to the first.
 app_close "$window" || e2e_fail "could not close the first copy's window"
-e2e_spawn show "$E2E_WORK/two/pexo" --show
+e2e_spawn show "$second_copy" --show
 e2e_assert_eq 0 "$(e2e_wait_exit show 15)" "exit code of the second copy's --show"
 e2e_wait_window Pexo >/dev/null || e2e_fail "the second copy's --show did not bring the first copy's window back"
 e2e_assert_eq "$window" "$(e2e_windows Pexo)" "windows named Pexo after --show"
-e2e_spawn quit "$E2E_WORK/two/pexo" --quit
+e2e_spawn quit "$second_copy" --quit
 e2e_assert_eq 0 "$(e2e_wait_exit quit 30)" "exit code of the second copy's --quit"
 e2e_assert_eq 0 "$(e2e_wait_exit first 10)" "exit code of the first copy after --quit"
 e2e_pass

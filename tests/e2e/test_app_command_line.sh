@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program's command line: --help and --version print and create nothing, not even in the runtime
 # folder; --quit with nothing running does nothing; --toggle starts Pexo when none runs, then hides
-# its shown and active window and shows it again; --show reaches it from any folder; --quit ends it
-# with exit code 0 after saving its settings, and returns once it is gone.
+# its shown and active window and shows it again; --show reaches it from any folder without loading
+# a GUI library; --quit ends it with exit code 0 after saving its settings, and returns once it is
+# gone. A start program whose instance program is missing says so.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/app_lib.sh"
@@ -29,6 +30,15 @@ e2e_assert_eq "" "$(ls -A)" "files in the working folder after --help, --version
 e2e_assert_eq "$runtime_before" "$(runtime_files)" "files in the runtime folder after --help, --version, --quit"
 e2e_assert_eq "" "$(e2e_windows Pexo)" "windows shown"
 e2e_assert_eq 0 "$(e2e_tray_icons | wc -l)" "tray icons docked"
+
+mkdir lone
+cp "$PEXO_BIN" lone/pexo
+e2e_spawn lone --cwd lone "$E2E_WORK/lone/pexo"
+e2e_assert_eq 1 "$(e2e_wait_exit lone 15)" "exit code of a start program without its instance program"
+grep -q "^pexo: cannot start .*/libexec/pexo/pexo: No such file or directory" "$(e2e_err lone)" ||
+    e2e_fail "no word about the missing instance program: $(cat "$(e2e_err lone)")"
+e2e_assert_eq "pexo" "$(ls -A lone)" "files in the folder of the lone start program"
+rm -r lone
 
 # --toggle with nothing running starts Pexo, shown and active.
 e2e_spawn pexo "$PEXO_BIN" --toggle
@@ -58,11 +68,15 @@ xs_wait_until "$(e2e_timeout 10)" eval '[[ $(e2e_active_window) == "$window" ]]'
     e2e_fail "--toggle of a shown window without the focus did not activate it"
 e2e_assert_eq "$window" "$(e2e_windows Pexo)" "windows named Pexo after the third --toggle"
 
-# --show from another folder reaches the same instance and leaves that folder alone.
+# --show from another folder reaches the same instance and leaves that folder alone. It is over
+# before any GUI library is loaded (the dynamic linker tells what it loads).
 app_close "$window" || e2e_fail "could not close the window"
 mkdir elsewhere
-e2e_spawn show --cwd elsewhere "$PEXO_BIN" --show
+e2e_spawn show --cwd elsewhere env LD_DEBUG=libs "$PEXO_BIN" --show
 e2e_assert_eq 0 "$(e2e_wait_exit show 15)" "exit code of --show"
+grep -q 'find library=libQt6Core' "$(e2e_err show)" || e2e_fail "the dynamic linker told nothing"
+! grep -E 'find library=lib(Qt6Gui|Qt6Widgets|X11|xcb)\.' "$(e2e_err show)" ||
+    e2e_fail "--show loaded a GUI library"
 e2e_wait_window Pexo >/dev/null || e2e_fail "--show did not bring the window back"
 e2e_assert_eq "" "$(ls -A elsewhere)" "files in the other folder"
 e2e_assert_eq 1 "$(e2e_tray_icons | wc -l)" "tray icons docked"

@@ -13,13 +13,14 @@ e2e_begin
 # A catalogue of some size, so that the quit (settings, compacting, closing) takes a moment.
 "$(e2e_helper make_catalogue)" "$E2E_WORK" 10 100 || e2e_fail "could not make a catalogue"
 
-# running_programs: process ids of every running pexo (the program file under test) in this test's
-# working folder; other tests may run the same program file at the same time in folders of their own.
+# running_programs: process ids of every running Pexo (the instance program that the program under
+# test becomes) in this test's working folder; other tests may run the same program file at the same
+# time in folders of their own.
 work=$(pwd -P)
 running_programs() {
     local exe pid
     for exe in /proc/[0-9]*/exe; do
-        [[ $(readlink "$exe" 2>/dev/null) == "$PEXO_BIN" ]] || continue
+        [[ $(readlink "$exe" 2>/dev/null) == "$PEXO_INSTANCE_BIN" ]] || continue
         pid=${exe#/proc/}
         pid=${pid%/exe}
         [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == "$work" ]] || continue

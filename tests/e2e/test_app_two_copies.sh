@@ -7,15 +7,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/app_lib.sh"
 e2e_begin
 
 mkdir -p one two
-cp "$PEXO_BIN" one/pexo
-cp "$PEXO_BIN" two/pexo
-e2e_spawn first --cwd one "$E2E_WORK/one/pexo"
+first_copy=$(app_copy_program "$E2E_WORK/copy-one")
+second_copy=$(app_copy_program "$E2E_WORK/copy-two")
+e2e_spawn first --cwd one "$first_copy"
 e2e_wait_tray_icon first 30 >/dev/null || e2e_fail "the first copy did not start"
-e2e_spawn second --cwd two "$E2E_WORK/two/pexo"
+e2e_spawn second --cwd two "$second_copy"
 e2e_wait_tray_icon second 30 >/dev/null || e2e_fail "the second copy did not start beside the first"
 xs_wait_until "$(e2e_timeout 10)" eval '(($(e2e_windows Pexo | wc -l) == 2))' || e2e_fail "not two windows: $(e2e_windows Pexo | wc -l)"
 
-e2e_spawn again --cwd two "$E2E_WORK/two/pexo"
+e2e_spawn again --cwd two "$second_copy"
 e2e_assert_eq 0 "$(e2e_wait_exit again 15)" "exit code of a second start of the second copy"
 e2e_assert_eq 2 "$(e2e_tray_icons | wc -l)" "docked tray icons"
 e2e_screenshot final >/dev/null

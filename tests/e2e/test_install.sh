@@ -15,7 +15,7 @@ cmake --install "$PEXO_BUILD_DIR" --prefix "$prefix" >install.log 2>&1 || {
     e2e_fail "cmake --install failed"
 }
 
-for file in bin/pexo libexec/pexo/pexo-desktop-start; do
+for file in bin/pexo libexec/pexo/pexo libexec/pexo/pexo-desktop-start; do
     [[ -f $prefix/$file && -x $prefix/$file ]] || e2e_fail "$file is not installed as a program"
 done
 for file in share/applications/pexo.desktop share/pexo/autostart/pexo.desktop; do

@@ -22,6 +22,7 @@
 #include "app/InstanceCommands.h"
 #include "app/InstanceStart.h"
 #include "app/SingleApplication.h"
+#include "shell/currentExecutable.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -92,6 +93,8 @@ const char *outcomeName(InstanceStart::Outcome outcome)
         return "catalogue-in-use";
     case InstanceStart::Outcome::NoAnswer:
         return "no-answer";
+    case InstanceStart::Outcome::LeftToInstanceProgram:
+        return "left";
     }
     return "?";
 }
@@ -117,7 +120,7 @@ int runInstance(int argc, char **argv)
     for (++i; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    InstanceStart start(CommandLine::parse(arguments), InstanceIdentity::ofThisProcess(), InstanceStart::Timing());
+    InstanceStart start(CommandLine::parse(arguments), InstanceIdentity::ofProgram(currentExecutablePath()), InstanceStart::Timing());
     const InstanceStart::Outcome outcome = start.decide();
     say(QString("outcome %1 %2").arg(QString::fromLatin1(outcomeName(outcome))).arg(start.exitCode()));
     sayLines("out", start.output());

@@ -99,8 +99,8 @@ echo "package $PACKAGE_TEST: ${SECONDS} s: installed"
 in_root "$root" dpkg-query -W -f='${db:Status-Abbrev} ${Version}\n' pexo | grep -qx "ii  $version" ||
     package_fail "pexo $version is not installed after apt-get install"
 
-# Every library of the program and of the Qt plugins it loads is there.
-for file in /usr/bin/pexo $(in_root "$root" find /usr/lib -path '*/qt6/plugins/*' \
+# Every library of the programs and of the Qt plugins they load is there.
+for file in /usr/bin/pexo /usr/libexec/pexo/pexo $(in_root "$root" find /usr/lib -path '*/qt6/plugins/*' \
     \( -name libqxcb.so -o -name libqsqlite.so -o -name libqsvg.so -o -name libqsvgicon.so -o -name libqico.so \)); do
     missing=$(in_root "$root" ldd "$file" | grep 'not found' || true)
     [[ -z $missing ]] || package_fail "$file lacks libraries on a clean system: $missing"

@@ -12,10 +12,12 @@ trap 'rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 
-for file in usr/bin/pexo usr/libexec/pexo/pexo-desktop-start; do
+for file in usr/bin/pexo usr/libexec/pexo/pexo usr/libexec/pexo/pexo-desktop-start; do
     [[ -f $root/$file && -x $root/$file ]] || package_fail "$file is not in the package as a program"
 done
-[[ $(file -b "$root/usr/bin/pexo") == ELF* ]] || package_fail "usr/bin/pexo is no ELF program"
+for file in usr/bin/pexo usr/libexec/pexo/pexo; do
+    [[ $(file -b "$root/$file") == ELF* ]] || package_fail "$file is no ELF program"
+done
 
 # entry_key FILE KEY: the value of KEY in the [Desktop Entry] group.
 entry_key() {

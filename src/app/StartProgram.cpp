@@ -1,0 +1,35 @@
+#include "app/StartProgram.h"
+
+#include "app/InstanceProgram.h"
+#include "app/InstanceStart.h"
+#include "shell/replaceProcess.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace StartProgram {
+
+int run(int argc, char **argv)
+{
+    const QString instanceProgram = InstanceProgram::path();
+    std::unique_ptr<InstanceStart> start =
+        InstanceStart::begin(argc, argv, instanceProgram, InstanceStart::Mode::HandOverOnly);
+    const InstanceStart::Outcome outcome = start->outcome();
+    const bool leftToInstanceProgram =
+        outcome == InstanceStart::Outcome::LeftToInstanceProgram ||
+        (outcome != InstanceStart::Outcome::Finished && start->refusalNeedsMessageBox());
+    if (!leftToInstanceProgram) {
+        start->printOutput();
+        return start->exitCode();
+    }
+    start.reset();
+
+    QString error;
+    replaceProcess(instanceProgram, argv, &error);
+    std::fprintf(stderr, "pexo: cannot start %s: %s\n", QFile::encodeName(instanceProgram).constData(),
+                 error.toLocal8Bit().constData());
+    return 1;
+}
+
+} // namespace StartProgram
