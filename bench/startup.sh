@@ -4,7 +4,7 @@
 # trayer, started through scripts/run-under-X unless this already runs in such a session).
 #
 #   bench/startup.sh [-n RUNS] [--bare BIN] [--no-bare] [--pexo BIN] [--catalogue DIR]...
-#                    [--case 'LABEL|TITLE|DIR|COMMAND [ARGS...]']...
+#                    [--case 'LABEL|TITLE|DIR|COMMAND [ARGS...]']... [--watch BIN]
 #
 #   -n RUNS          measured runs of each case (default 11; one unmeasured warm-up run comes first)
 #   --bare BIN       the baseline, a bare Qt program showing one QMainWindow
@@ -19,13 +19,15 @@
 #   --settle SEC     time the program may run on after its window is mapped before its peak
 #                    resident size is read (default 0.5)
 #   --timeout SEC    give up on a run whose window has not appeared after SEC (default 60)
+#   --watch BIN      the window watcher (default build/release/bench/map_watch)
 #
 # Every run gets a fresh copy of its working folder and its own XDG_RUNTIME_DIR, so a single-instance
 # lock of a previous run never meets the next. The program is ended with SIGTERM once measured.
-# The window is found by polling `xdotool search --onlyvisible` every few milliseconds (its --sync
-# mode polls only twice a second). Peak resident size is the kernel's VmHWM of the process. The
-# processor time the program had used when its window was found (the kernel's schedstat, in ns) is
-# printed beside the wall time: on a busy machine it moves far less than the wall time.
+# The moment the window is mapped is told by the X server to bench/tools/map_watch (see
+# bench/map-watch.sh), which is in place before the clock starts. Peak resident size is the kernel's
+# VmHWM of the process. The processor time the program had used right after its window was mapped
+# (the kernel's schedstat, in ns) is printed beside the wall time: on a busy machine it moves far
+# less than the wall time.
 # Runs of the cases are interleaved, so that drift of a noisy machine spreads evenly over them.
 set -euo pipefail
 
@@ -48,6 +50,7 @@ while (($#)); do
     --case) extra_cases+=("$2"); shift ;;
     --settle) settle=$2; shift ;;
     --timeout) timeout=$2; shift ;;
+    --watch) map_watch=$2; shift ;;
     -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
     *) echo "startup.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -84,7 +87,11 @@ cases+=("${extra_cases[@]}")
 ((${#cases[@]})) || { echo "startup.sh: nothing to measure" >&2; exit 2; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pexo-bench.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+trap 'watch_cancel; rm -rf "$scratch"' EXIT
+watch_dir=$scratch
+[[ -z ${map_watch:-} ]] || map_watch=$(absolute "$map_watch")
+# shellcheck source=map-watch.sh
+source "$root/bench/map-watch.sh"
 
 # run_case CASE: start the program once; sets run_ms, run_cpu and run_rss_kb, false when it failed.
 run_case() {
@@ -97,24 +104,17 @@ run_case() {
     runtime=$(mktemp -d "$scratch/runtime.XXXXXX")
     [[ -z $folder ]] || cp -a "$folder/." "$work/"
 
-    local start now deadline pid found=0
+    local start pid found=0
+    watch_begin "$title" "$timeout" || return 1
     start=${EPOCHREALTIME/[.,]/}
-    deadline=$((start + ${timeout%.*} * 1000000))
     (cd "$work" && XDG_RUNTIME_DIR=$runtime exec "${argv[@]}") </dev/null >"$work.log" 2>&1 &
     pid=$!
-    while :; do
-        if xs_window_visible "$title"; then
-            now=${EPOCHREALTIME/[.,]/}
-            read -r run_cpu _ <"/proc/$pid/schedstat" 2>/dev/null || run_cpu=0
-            found=1
-            break
-        fi
-        xs_alive "$pid" || break
-        ((${EPOCHREALTIME/[.,]/} < deadline)) || break
-        sleep 0.003
-    done
+    if watch_end "$pid"; then
+        read -r run_cpu _ <"/proc/$pid/schedstat" 2>/dev/null || run_cpu=0
+        found=1
+    fi
     if ((found)); then
-        run_ms=$(((now - start) / 100)) # tenths of a millisecond
+        run_ms=$(((mapped - start) / 100)) # tenths of a millisecond
         run_cpu=$((run_cpu / 100000))   # tenths of a millisecond
         sleep "$settle"
         run_rss_kb=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)

@@ -10,11 +10,11 @@
 # category pexo.app.start), which split its time into: process start (exec until the program's code
 # runs: loading and linking the libraries), connect (reading the command line, finding the running
 # instance's name and connecting to it), message (sending the command until the acknowledgement) and
-# window shown (the acknowledgement until the window is mapped, as for the bare program told by the X
-# server to bench/tools/map_watch, which is in place before the clock starts). The running instance logs its moments too: when it
-# has read the command and when it has asked for its window to be shown (the rest is the window
-# manager, the X server and the poll). `pexo --version` is timed as well: the whole life of a process
-# that only prints.
+# window shown (the acknowledgement until the window is mapped). For both programs the moment of the
+# mapping is told by the X server to bench/tools/map_watch (see bench/map-watch.sh), which is in
+# place before the clock starts. The running instance logs its moments too: when it has read the
+# command and when it has asked for its window to be shown (the rest is the window manager and the X
+# server). `pexo --version` is timed as well: the whole life of a process that only prints.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,13 +26,13 @@ source "$root/scripts/x-session.sh"
 runs=15
 pexo=$root/build/release/src/pexo
 bare=$root/build/release/bench/bare_window
-watch=$root/build/release/bench/map_watch
+map_watch=$root/build/release/bench/map_watch
 while (($#)); do
     case $1 in
     -n) runs=$2; shift ;;
     --pexo) pexo=$2; shift ;;
     --bare) bare=$2; shift ;;
-    --watch) watch=$2; shift ;;
+    --watch) map_watch=$2; shift ;;
     -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
     *) echo "summon.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -40,13 +40,16 @@ while (($#)); do
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pexo-summon.XXXXXX")
-instance_pid= watch_pid=
+instance_pid=
 cleanup() {
-    [[ -z $watch_pid ]] || kill "$watch_pid" 2>/dev/null || true
+    watch_cancel
     [[ -z $instance_pid ]] || xs_stop_pid "$instance_pid" 5
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+watch_dir=$scratch
+# shellcheck source=map-watch.sh
+source "$root/bench/map-watch.sh"
 mkdir -p "$scratch/work" "$scratch/runtime"
 chmod 0700 "$scratch/runtime"
 export XDG_RUNTIME_DIR=$scratch/runtime
@@ -54,24 +57,6 @@ export XDG_RUNTIME_DIR=$scratch/runtime
 now_us() {
     local now=${EPOCHREALTIME/[.,]/}
     echo "$((10#$now))"
-}
-
-# watch_begin TITLE: watch for a window titled TITLE being mapped; returns once the watch is in place.
-watch_begin() {
-    "$watch" "$1" 30 >"$scratch/watch.out" 2>"$scratch/watch.err" &
-    watch_pid=$!
-    until grep -qx ready "$scratch/watch.out" 2>/dev/null; do
-        kill -0 "$watch_pid" 2>/dev/null || { cat "$scratch/watch.err" >&2; return 1; }
-        sleep 0.001
-    done
-}
-
-# watch_end: wait for the watched window (up to 30 s); set mapped to the moment it was mapped. (Not in a
-# command substitution: a subshell cannot wait for this shell's children.)
-watch_end() {
-    wait "$watch_pid" || { watch_pid=; cat "$scratch/watch.err" >&2; return 1; }
-    watch_pid=
-    mapped=$(sed -n 's/^mapped //p' "$scratch/watch.out")
 }
 
 # wait_mapped TITLE: wait (up to 30 s) until a window with exactly TITLE is mapped.
