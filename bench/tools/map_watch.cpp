@@ -10,17 +10,15 @@
 //
 // Exit codes: 0 mapped, 1 timeout or lost display, 2 usage.
 
-#include <xcb/xcb.h>
-
-#include <poll.h>
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <string>
+#include <time.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -50,9 +48,9 @@ class TitledWindowFinder
 public:
     TitledWindowFinder(xcb_connection_t *connection, xcb_window_t root, std::string title)
         : m_connection(connection), m_root(root), m_title(std::move(title)),
-          m_netWmName(internAtom(connection, "_NET_WM_NAME")), m_utf8String(internAtom(connection, "UTF8_STRING"))
-    {
-    }
+          m_netWmName(internAtom(connection, "_NET_WM_NAME")),
+          m_utf8String(internAtom(connection, "UTF8_STRING"))
+    {}
 
     // Whether a viewable window under the root (a top-level window, or a client inside a frame, or a
     // window inside that) carries the title.
@@ -73,7 +71,8 @@ private:
             attributes.push_back(xcb_get_window_attributes(m_connection, children[i]));
         std::vector<xcb_window_t> viewable;
         for (int i = 0; i < count; ++i) {
-            auto reply = adopt(xcb_get_window_attributes_reply(m_connection, attributes[static_cast<size_t>(i)], nullptr));
+            auto reply = adopt(
+                xcb_get_window_attributes_reply(m_connection, attributes[static_cast<size_t>(i)], nullptr));
             if (reply && reply->map_state == XCB_MAP_STATE_VIEWABLE)
                 viewable.push_back(children[i]);
         }
@@ -88,7 +87,8 @@ private:
 
     bool hasTitle(xcb_window_t window) const
     {
-        return propertyIsTitle(window, m_netWmName, m_utf8String) || propertyIsTitle(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+        return propertyIsTitle(window, m_netWmName, m_utf8String) ||
+               propertyIsTitle(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
     }
 
     bool propertyIsTitle(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
@@ -139,7 +139,8 @@ int main(int argc, char **argv)
     const xcb_window_t root = screens.data->root;
 
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_void_cookie_t selected = xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_void_cookie_t selected =
+        xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask);
     if (auto error = adopt(xcb_request_check(connection, selected))) {
         std::fprintf(stderr, "map_watch: cannot watch the root window\n");
         return 1;

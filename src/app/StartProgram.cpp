@@ -16,6 +16,8 @@ int run(int argc, char **argv)
     std::unique_ptr<InstanceStart> start =
         InstanceStart::begin(argc, argv, instanceProgram, InstanceStart::Mode::HandOverOnly);
     const InstanceStart::Outcome outcome = start->outcome();
+    // A plain start that a running Pexo did not answer goes on as well: the instance program tries
+    // once more and tells the refusal in a message box, which needs the GUI.
     const bool leftToInstanceProgram =
         outcome == InstanceStart::Outcome::LeftToInstanceProgram ||
         (outcome != InstanceStart::Outcome::Finished && start->refusalNeedsMessageBox());

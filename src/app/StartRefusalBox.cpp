@@ -26,10 +26,11 @@ void showIfNeeded(int argc, char **argv, const InstanceStart &start)
     int count = argc;
     QApplication application(count, argv);
     if (outcome == InstanceStart::Outcome::CatalogueInUse) {
-        QMessageBox::critical(nullptr, tr("Catalogue in use"),
-                              tr("The catalogue in the folder %1 is in use by another Pexo that is running.\n\n"
-                                 "Quit that Pexo first, or start this one in another folder.")
-                                  .arg(QDir::toNativeSeparators(start.catalogueFolder())));
+        QMessageBox::critical(
+            nullptr, tr("Catalogue in use"),
+            tr("The catalogue in the folder %1 is in use by another Pexo that is running.\n\n"
+               "Quit that Pexo first, or start this one in another folder.")
+                .arg(QDir::toNativeSeparators(start.catalogueFolder())));
     } else {
         QMessageBox::critical(nullptr, tr("Pexo does not answer"),
                               tr("Pexo is running already but did not answer.\n\n"
