@@ -243,3 +243,7 @@ void SingleApplication::activateWindow()
     m_activationWindow->activateWindow();
     m_activationWindow->raise();
 }
+
+// Compiled here rather than with the other generated code, so that the sanitizer exception of this
+// unit (see src/CMakeLists.txt) covers its signals too.
+#include "moc_SingleApplication.cpp"

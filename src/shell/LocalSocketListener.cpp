@@ -205,3 +205,7 @@ void LocalSocketListener::pause()
     m_notifier->setEnabled(false);
     m_resume.start(kResumeAfterMs);
 }
+
+// Compiled here rather than with the other generated code, so that the sanitizer exception of this
+// unit (see src/CMakeLists.txt) covers its signals too.
+#include "moc_LocalSocketListener.cpp"

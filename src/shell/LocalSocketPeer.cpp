@@ -109,3 +109,7 @@ void LocalSocketPeer::finish()
     m_fd = -1;
     emit disconnected();
 }
+
+// Compiled here rather than with the other generated code, so that the sanitizer exception of this
+// unit (see src/CMakeLists.txt) covers its signals too.
+#include "moc_LocalSocketPeer.cpp"
