@@ -40,12 +40,12 @@ bench: build
 # Starts Pexo: on a desktop in the current folder; without a display in a virtual X session on a
 # sample catalogue, with a screenshot of the window (see scripts/run-pexo). Installs only what building
 # and running need (and the virtual X session when no display answers), and builds only the program,
-# the sample catalogue's generator and the screenshot helper.
+# the sample catalogue's maker and the screenshot helper.
 run:
 	scripts/install-deps build run
 	scripts/install-deps --if-no-display x-session
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target pexo generate_catalogue screenshot
+	cmake --build --preset release -j $(JOBS) --target pexo sample_catalogue screenshot
 	scripts/run-pexo
 
 # The Debian package, build/package/pexo_<version>_<arch>.deb (CPack; see packaging/CMakeLists.txt).
