@@ -580,15 +580,8 @@ bool DataManager::addRecords(const QList<CategoryRecord> &records, QList<Categor
         *error = m_accessProblem;
         return false;
     }
-    takePendingBackup();
-    {
-        QSqlQuery begin(m_database);
-        if (!begin.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"))) {
-            logError(begin);
-            *error = begin.lastError().text();
-            return false;
-        }
-    }
+    if (!beginExclusiveTransaction(error))
+        return false;
 
     QString failure;
     QList<Category *> categories;
@@ -709,14 +702,20 @@ bool DataManager::beginTransaction()
         return false;
     if (m_inChange)
         return true; // joins the change's transaction
+    return beginExclusiveTransaction();
+}
+
+bool DataManager::beginExclusiveTransaction(QString *error)
+{
     // The day's backup holds the catalogue as this start found it: it is taken before the first write.
     takePendingBackup();
     QSqlQuery query(m_database);
-    if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"))) {
-        logError(query);
-        return false;
-    }
-    return true;
+    if (query.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION")))
+        return true;
+    logError(query);
+    if (error)
+        *error = query.lastError().text();
+    return false;
 }
 
 // A commit that fails must not pass for success, and must not leave the connection inside the
@@ -756,13 +755,8 @@ bool DataManager::beginChange()
         m_lastWriteError = m_accessProblem.isEmpty() ? tr("the catalogue is not open") : m_accessProblem;
         return false;
     }
-    // The day's backup holds the catalogue as this start found it: it is taken before the first write.
-    takePendingBackup();
-    QSqlQuery query(m_database);
-    if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE TRANSACTION"))) {
-        logError(query);
+    if (!beginExclusiveTransaction())
         return false;
-    }
     m_changeOpen = true;
     return true;
 }

@@ -108,6 +108,9 @@ private:
     // True when the catalogue takes changes; otherwise says so through writeRefused.
     bool checkWritable();
     bool beginTransaction();
+    // Takes the day's pending backup, then opens an exclusive transaction; the reason of a failure
+    // goes to `error` when given.
+    bool beginExclusiveTransaction(QString *error = nullptr);
     bool commitTransaction();
     void rollbackTransaction();
     bool insertRunItemRow(RunItem *item);
