@@ -8,7 +8,8 @@
 
 class QIODevice;
 
-// A Windows icon (.ico) or cursor (.cur) file: one icon, drawn from the image closest to 32 x 32.
+// A Windows icon (.ico) or cursor (.cur) file: one icon, drawn from the image closest to the pixel
+// size asked for (32 x 32 unless asked otherwise), ranked as IconImage::rankEntries says.
 class IcoIconReader final : public IconReader
 {
 public:

@@ -39,9 +39,9 @@ Entry parseEntry(const char *data);
 // for a DIB; 0 when they give none. Directories that leave the bit count 0 are ranked by this.
 int depthFromImage(QByteArrayView imageStart);
 
-// The entries from best to worst: closest to `size` x `size` first (32 x 32 unless asked otherwise); among equally close ones the deepest
-// colour (the bit count, or else the colour count), then the larger one (scaling down looks better),
-// then the earlier one.
+// The entries from best to worst: closest to `size` x `size` first (32 x 32 unless asked otherwise);
+// among equally close ones the deepest colour (the bit count, or else the colour count), then the
+// larger one (scaling down looks better), then the earlier one.
 QList<int> rankEntries(const QList<Entry> &entries, int size = 32);
 
 // The first entry of the ranking, in the order of `ranking`, whose image decodes (readImage gives its

@@ -13,7 +13,8 @@ class QIODevice;
 
 // The icons of a Windows PE file (32- or 64-bit executable, library, .icl, .cpl), as the PE/COFF
 // resource directory holds them: icon i is the i-th RT_GROUP_ICON entry in directory order, drawn from
-// the RT_ICON image of that group that is closest to 32 x 32. Every offset and size read from the file
+// the RT_ICON image of that group that is closest to the pixel size asked for (32 x 32 unless asked
+// otherwise), ranked as IconImage::rankEntries says. Every offset and size read from the file
 // is checked before use; a broken file yields fewer icons or none, never a crash.
 class PeIconReader final : public IconReader
 {
