@@ -10,8 +10,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/app_lib.sh"
 e2e_begin
 
-# A catalogue of some size, so that the quit (settings, compacting, closing) takes a moment.
-"$(e2e_helper make_catalogue)" "$E2E_WORK" 10 100 || e2e_fail "could not make a catalogue"
+# A catalogue of some size (5,000 items), so that the quit (settings, compacting, closing) takes a
+# moment in which the ending process can be caught: with 1,000 items it was over too soon on a quiet
+# machine, and no run overlapped.
+"$(e2e_helper make_catalogue)" "$E2E_WORK" 50 100 || e2e_fail "could not make a catalogue"
 
 # running_programs: process ids of every running Pexo (the instance program that the program under
 # test becomes) in this test's working folder; other tests may run the same program file at the same
@@ -80,9 +82,11 @@ for run in $(seq 1 20); do
     e2e_assert_eq 1 "$(e2e_tray_icons | wc -l)" "run $run: tray icons docked"
     echo "run $run: overlapped $stopped"
 done
-# How many starts were caught inside the old process's quit depends on the machine's timing; the
-# figure is printed, and every run above has checked the outcome either way.
+# How many starts were caught inside the old process's quit depends on the machine's timing (16 of 20
+# on a quiet machine); every run above has checked the outcome either way, and at least one must have
+# overlapped for the test to have tried what it is about.
 echo "overlapping runs: $overlapped of 20"
+((overlapped > 0)) || e2e_fail "no start was caught inside the ending instance's quit"
 e2e_assert_eq 0 "$(app_quit run20)" "exit code of the last instance"
-e2e_assert_eq 1000 "$(e2e_sql Pexo.sqlite 'SELECT COUNT(*) FROM RunItem')" "run items after twenty restarts"
+e2e_assert_eq 5000 "$(e2e_sql Pexo.sqlite 'SELECT COUNT(*) FROM RunItem')" "run items after twenty restarts"
 e2e_pass
