@@ -72,40 +72,54 @@ class TestRunItemIcon : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void drawnFromTheSource_data();
     void drawnFromTheSource();
     void storedImageWhenTheSourceIsGone();
     void gridPaintsAtTheScreensRatio();
 };
 
+void TestRunItemIcon::initTestCase()
+{
+    QIcon::setThemeSearchPaths({fixture("theme")});
+    QIcon::setThemeName("pexo-test");
+}
+
 void TestRunItemIcon::drawnFromTheSource_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("source");    // a fixture file, or a theme icon's name
+    QTest::addColumn<QString>("reference"); // the fixture file that shows the picture at this ratio
     QTest::addColumn<qreal>("ratio");
-    QTest::addRow("drawing at 2") << "stripes.svg" << 2.0;
-    QTest::addRow("drawing at 1.5") << "stripes.svg" << 1.5;
-    QTest::addRow("drawing at 1") << "stripes.svg" << 1.0;
-    QTest::addRow("icon file at 2") << "ratios.ico" << 2.0;
-    QTest::addRow("icon file at 1") << "ratios.ico" << 1.0;
+    QTest::addRow("drawing at 2") << fixture("stripes.svg") << "stripes.svg" << 2.0;
+    QTest::addRow("drawing at 1.5") << fixture("stripes.svg") << "stripes.svg" << 1.5;
+    QTest::addRow("drawing at 1") << fixture("stripes.svg") << "stripes.svg" << 1.0;
+    QTest::addRow("icon file at 2") << fixture("ratios.ico") << "ratios.ico" << 2.0;
+    QTest::addRow("icon file at 1") << fixture("ratios.ico") << "ratios.ico" << 1.0;
+    // The theme draws this icon apart at 32 and at 64 pixels.
+    QTest::addRow("theme icon at 2") << "pexo-ratio-icon" << "theme/pexo-test/64x64/apps/pexo-ratio-icon.png"
+                                     << 2.0;
+    QTest::addRow("theme icon at 1") << "pexo-ratio-icon" << "theme/pexo-test/32x32/apps/pexo-ratio-icon.png"
+                                     << 1.0;
 }
 
 void TestRunItemIcon::drawnFromTheSource()
 {
-    QFETCH(QString, file);
+    QFETCH(QString, source);
+    QFETCH(QString, reference);
     QFETCH(qreal, ratio);
-    const QString location = fixture(file) + QStringLiteral(":0");
+    const QString location = source + QStringLiteral(":0");
     // What the catalogue keeps for such an item.
-    const QPixmap stored = extractIcon(fixture(file), 0, StoredIconRatio);
+    const QPixmap stored = extractIcon(source, 0, StoredIconRatio);
     QCOMPARE(stored.size(), QSize(64, 64));
     QCOMPARE(stored.deviceIndependentSize(), QSizeF(32, 32));
 
     const int side = qRound(32 * ratio);
-    const QImage reference = sourceAt(fixture(file), side);
-    QCOMPARE(reference.size(), QSize(side, side));
+    const QImage expected = sourceAt(fixture(reference), side);
+    QCOMPARE(expected.size(), QSize(side, side));
     const QPixmap drawn = RunItemIcon::pixmap(stored, location, ratio);
     QCOMPARE(drawn.size(), QSize(side, side));
     QCOMPARE(drawn.devicePixelRatio(), ratio);
-    QCOMPARE(premultiplied(drawn.toImage()), reference);
+    QCOMPARE(premultiplied(drawn.toImage()), expected);
     // Once drawn, the same pixels come from the cache.
     QCOMPARE(RunItemIcon::pixmap(stored, location, ratio).cacheKey(), drawn.cacheKey());
 }

@@ -106,19 +106,28 @@ ppmtobmp image.ppm >image.bmp 2>/dev/null
 pnmtojpeg --quality=95 image.ppm >image.jpg
 ppmtoxpm -alphamask=image-alpha.pgm image.ppm >image.xpm 2>/dev/null
 
-# An icon theme with one icon, for theme-name lookups.
-mkdir -p theme/pexo-test/32x32/apps
+# An icon theme for theme-name lookups: one icon at 32 x 32 only, and one drawn apart at 32 x 32
+# (cyan) and at 64 x 64 (magenta), which a screen of twice the density must get from its 64-pixel
+# directory, not scaled up.
+draw magenta $magenta 64
+mkdir -p theme/pexo-test/32x32/apps theme/pexo-test/64x64/apps
 cat >theme/pexo-test/index.theme <<THEME
 [Icon Theme]
 Name=pexo-test
 Comment=Icon theme of the Pexo tests
-Directories=32x32/apps
+Directories=32x32/apps,64x64/apps
 
 [32x32/apps]
 Size=32
 Type=Fixed
+
+[64x64/apps]
+Size=64
+Type=Fixed
 THEME
 cp orange-32.png theme/pexo-test/32x32/apps/pexo-test-icon.png
+cp cyan-32.png theme/pexo-test/32x32/apps/pexo-ratio-icon.png
+cp magenta-64.png theme/pexo-test/64x64/apps/pexo-ratio-icon.png
 
 # PE files. Groups are listed out of order on purpose: the resource compiler stores named entries
 # first (sorted), then numeric ids ascending, and that stored order is the icon order.
