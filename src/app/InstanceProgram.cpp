@@ -11,19 +11,14 @@
 
 namespace InstanceProgram {
 
-QString besideStartProgram(const QString &startProgram)
+QString path()
 {
-    const QString path = QDir::cleanPath(QFileInfo(startProgram).absolutePath() + QLatin1Char('/') +
+    const QString path = QDir::cleanPath(QFileInfo(currentExecutablePath()).absolutePath() + QLatin1Char('/') +
                                          QStringLiteral(PEXO_INSTANCE_PROGRAM));
     // Canonical as a running program knows itself (see currentExecutablePath): both must name the
     // same single-instance identity.
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
-}
-
-QString path()
-{
-    return besideStartProgram(currentExecutablePath());
 }
 
 } // namespace InstanceProgram

@@ -7,10 +7,7 @@
 // same in the build tree and in an installation (bin/pexo and libexec/pexo/pexo).
 namespace InstanceProgram {
 
-// The instance program beside `startProgram` (a program file's path), canonical when it exists.
-QString besideStartProgram(const QString &startProgram);
-
-// The instance program beside this process's program file.
+// The instance program beside this process's program file, canonical when it exists.
 QString path();
 
 } // namespace InstanceProgram
