@@ -1,6 +1,7 @@
 // Starting files, folders and URLs the way the program does it (detached, in a session of their own),
 // with real files: recording scripts stand in for programs and for the desktop's opener (xdg-open,
 // found on PATH like the real one), and every failure is checked for the reason it gives.
+#include "../support/FixtureFile.h"
 #include "shell/LaunchMonitor.h"
 #include "shell/Launcher.h"
 #include "shell/launchFile.h"
@@ -17,19 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes, bool executable)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(bytes);
-    file.close();
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-    if (executable)
-        permissions |= QFile::ExeOwner;
-    return file.setPermissions(permissions);
-}
 
 QStringList lines(const QString &path)
 {

@@ -1,6 +1,7 @@
 // Terminal programs: which terminal emulator is chosen, and what a dropped desktop entry with
 // Terminal=true becomes and starts. Recording stand-ins named like the real emulators sit on PATH (and
 // in $TERMINAL); started through the real launch path, each writes the command line it received.
+#include "../support/FixtureFile.h"
 #include "shell/LaunchMonitor.h"
 #include "shell/TerminalEmulator.h"
 #include "store/RunItem.h"
@@ -15,19 +16,6 @@
 #include <memory>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes, bool executable)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(bytes);
-    file.close();
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-    if (executable)
-        permissions |= QFile::ExeOwner;
-    return file.setPermissions(permissions);
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // The functions share one program run and run in order; the last one quits through the window's Quit
 // action.
 
+#include "../../support/FixtureFile.h"
 #include "app/Application.h"
 #include "models/RunItemRoles.h"
 #include "shell/LaunchMonitor.h"
@@ -39,19 +40,6 @@ QString g_work;
 QString workFile(const QString &name)
 {
     return g_work + '/' + name;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes, bool executable)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(bytes);
-    file.close();
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-    if (executable)
-        permissions |= QFile::ExeOwner;
-    return file.setPermissions(permissions);
 }
 
 // The items of the one category, in this order.
