@@ -3,6 +3,7 @@
 // cost of building one item and the part of it that icon extraction takes alone.
 //
 //   bench_filedrop [test data folder]     (default: tests/data of the source tree)
+#include "bench_common.h"
 #include "../tests/data/shortcuts/LnkWriter.h"
 #include "models/CategoryItemModel.h"
 #include "shell/ShortcutReader.h"
@@ -30,6 +31,9 @@
 
 namespace {
 
+using bench::median;
+using bench::drainEvents;
+
 constexpr int FilesPerKind = 50;
 constexpr int Rounds = 7;
 
@@ -46,19 +50,6 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void drainEvents()
-{
-    QCoreApplication::sendPostedEvents();
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
-        QCoreApplication::sendPostedEvents();
 }
 
 } // namespace

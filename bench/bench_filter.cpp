@@ -4,6 +4,7 @@
 // pattern against all names alone.
 //
 //   bench_filter [--repeats N] [CATEGORIESxITEMS]...      default: 7 repeats, 100x100 500x100
+#include "bench_common.h"
 #include "bench_tree.h"
 #include "models/WildcardMatcher.h"
 
@@ -13,6 +14,8 @@
 #include <cstdio>
 
 namespace {
+
+using bench::median;
 
 struct Timing
 {
@@ -46,12 +49,6 @@ double matchOnly(const QStringList &names, const QString &pattern)
     if (matches < 0)
         std::puts("");
     return ms;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 void run(int categories, int itemsPerCategory, int repeats)

@@ -9,6 +9,7 @@
 // Everything happens in a private runtime folder; no application object is needed for the start, as in
 // the program. Process start-up (loading the libraries) is not part of these figures: bench/summon.sh
 // measures a whole second start.
+#include "bench_common.h"
 #include "app/InstanceStart.h"
 #include "shell/LocalSocketListener.h"
 #include "shell/LocalSocketPeer.h"
@@ -24,11 +25,7 @@
 
 namespace {
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
+using bench::median;
 
 double microseconds(const QElapsedTimer &timer)
 {

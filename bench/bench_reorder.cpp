@@ -9,6 +9,7 @@
 // The models sit in a real category tree with its icon grids, shown on the offscreen platform, so the
 // views take their part of every move as they do in the program: "drop" is the drop itself, the
 // catalogue written; "settled" adds the pending events and the grids' new layout after it.
+#include "bench_common.h"
 #include "catalogue_generator.h"
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
@@ -30,20 +31,10 @@
 
 namespace {
 
+using bench::median;
+using bench::drainEvents;
+
 constexpr int ItemsPerCategory = 100;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void drainEvents()
-{
-    QCoreApplication::sendPostedEvents();
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
-        QCoreApplication::sendPostedEvents();
-}
 
 // Runs what a drop leaves pending; an icon view lays out from a timer, and asking it for an item's
 // rectangle runs that layout at once.

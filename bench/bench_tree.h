@@ -4,6 +4,7 @@
 // category announced to setupCategory), filled with a generated catalogue held in memory, for the
 // filter and scroll benchmarks. Icons are PNG bytes, decoded when first painted, as after a load.
 
+#include "bench_common.h"
 #include "catalogue_generator.h"
 #include "models/CategoryItemModel.h"
 #include "widgets/IconBoxTreeWidget.h"
@@ -55,14 +56,6 @@ inline QList<Category *> catalogueInMemory(int categoryCount, int itemsPerCatego
         categories << category;
     }
     return categories;
-}
-
-// Runs every pending event and timer that is due, until nothing is left.
-inline void drainEvents()
-{
-    QCoreApplication::sendPostedEvents();
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
-        QCoreApplication::sendPostedEvents();
 }
 
 struct Tree

@@ -8,6 +8,7 @@
 // "step" is the call itself, the catalogue written; "settled" adds the pending events and the new
 // grid's layout. Beside them: the same rows written by the store alone (restoreCategory and
 // deleteCategory), without any model or view.
+#include "bench_common.h"
 #include "app/undo/Catalogue.h"
 #include "app/undo/EditHistory.h"
 #include "catalogue_generator.h"
@@ -30,22 +31,12 @@
 
 namespace {
 
+using bench::median;
+using bench::drainEvents;
+
 constexpr int Categories = 3;
 constexpr int ItemsPerCategory = 1000;
 constexpr int DeletedRow = 1;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void drainEvents()
-{
-    QCoreApplication::sendPostedEvents();
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
-        QCoreApplication::sendPostedEvents();
-}
 
 // Runs what a step leaves pending, and the layout of every grid (an icon view lays out from a timer;
 // asking it for an item's rectangle runs that layout at once).
