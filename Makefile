@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's two commands: `make test` builds and passes every test, `make run` builds and starts Pexo.
 .PHONY: all deps build test test-unit test-asan test-e2e fuzz-smoke run package bench clean
 
@@ -45,14 +46,14 @@ run:
 	scripts/install-deps build run
 	scripts/install-deps --if-no-display x-session
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target pexo sample_catalogue screenshot
+	cmake --build --preset release -j $(JOBS) --target pexo_programs sample_catalogue screenshot
 	scripts/run-pexo
 
 # The Debian package, build/package/pexo_<version>_<arch>.deb (CPack; see packaging/CMakeLists.txt).
 package:
 	scripts/install-deps build package
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target pexo pexo_package_files
+	cmake --build --preset release -j $(JOBS) --target pexo_programs pexo_package_files
 	cpack --config build/release/CPackConfig.cmake -B build/package
 
 clean:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline of the start-up benchmark: a bare Qt 6 widgets program that shows one main window.
 // Its title (default "Bare window", or the first argument) is what bench/startup.sh waits for.
 

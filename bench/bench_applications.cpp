@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the applications dialog takes to open on a machine with many installed applications, and
 // to show every icon.
 //
@@ -16,11 +17,11 @@
 // less than the clock.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "desktop/DesktopEntry.h"
+#include "desktop/InstalledApplications.h"
 #include "dialogs/ApplicationsDialog.h"
 #include "models/InstalledApplicationModel.h"
-#include "shell/DesktopEntry.h"
-#include "shell/InstalledApplications.h"
-#include "shell/readRegularFile.h"
+#include "system/readRegularFile.h"
 
 #include <QApplication>
 #include <QDir>

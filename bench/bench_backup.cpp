@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_backup [folder] [--runs N]
 //
 // The start-up backup of the catalogue against the store's own part of a start, side by side in each
@@ -135,12 +136,14 @@ int main(int argc, char *argv[])
     std::printf("%d runs; wall time\n", runs);
     std::printf("%-44s %10s %10s\n", "", "best ms", "median ms");
     std::printf("%-44s %10.2f %10.2f\n", "open + loadCategories", best(openLoad), median(openLoad));
-    std::printf("%-44s %10.2f %10.2f\n", "day's backup (online backup, sync, rename)", best(backup), median(backup));
+    std::printf("%-44s %10.2f %10.2f\n", "day's backup (online backup, sync, rename)", best(backup),
+                median(backup));
     std::printf("%-44s %10.2f %10.2f\n", "first write after it (add a category)", best(firstWrite),
                 median(firstWrite));
-    std::printf("%-44s %10.2f %10.2f\n", "day's backup in slices of 256 pages, total", best(sliced), median(sliced));
-    std::printf("%-44s %10.2f %10.2f  (%d slices)\n", "  longest slice", best(longestSlice), median(longestSlice),
-                slices);
+    std::printf("%-44s %10.2f %10.2f\n", "day's backup in slices of 256 pages, total", best(sliced),
+                median(sliced));
+    std::printf("%-44s %10.2f %10.2f  (%d slices)\n", "  longest slice", best(longestSlice),
+                median(longestSlice), slices);
     std::printf("backup / (open + load): median %.2f\n", median(backup) / median(openLoad));
     return 0;
 }

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drop of 500 files of mixed kinds onto a category's grid in the main window's tree: the time from
 // the drop event until the last runItemDropped has been emitted, and beside it, per kind of file, the
 // cost of building one item and the part of it that icon extraction takes alone.
 //
 //   bench_filedrop [test data folder]     (default: tests/data of the source tree)
-#include "bench_common.h"
 #include "../tests/data/shortcuts/LnkWriter.h"
+#include "bench_common.h"
+#include "desktop/ShortcutReader.h"
+#include "icons/extractIcon.h"
 #include "models/CategoryItemModel.h"
-#include "shell/ShortcutReader.h"
-#include "shell/extractIcon.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
 #include "widgets/DroppedFile.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-using bench::median;
 using bench::drainEvents;
+using bench::median;
 
 constexpr int FilesPerKind = 50;
 constexpr int Rounds = 7;

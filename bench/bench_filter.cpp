@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One keystroke in the filter field, with 10,000 run items in 100 categories and with 50,000 in 500,
 // every category open in a 400 x 600 tree as the program builds it: the time from a new pattern to the
 // tree re-laid out and painted with every grid in sight re-filtered, beside the time of matching the
@@ -95,7 +96,8 @@ void run(int categories, int itemsPerCategory, int repeats)
     }
     std::printf("median of %d runs each; worst pattern %.2f ms\n", repeats,
                 *std::max_element(totals.begin(), totals.end()));
-    std::printf("grids not fitted to their items or not in their tree rows after a keystroke: %d\n", misplaced);
+    std::printf("grids not fitted to their items or not in their tree rows after a keystroke: %d\n",
+                misplaced);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the icon picker takes to open on a file with many icons, and to finish reading them.
 //
 //   bench_iconpicker [file] [runs]
@@ -6,8 +7,8 @@
 // (tests/data/icons/many.dll), found beside the build tree. Prints the median and the worst of each
 // figure over the runs. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "shell/IconPicker.h"
-#include "shell/extractIcon.h"
+#include "dialogs/IconPicker.h"
+#include "icons/extractIcon.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to read one icon of each kind of source, and to list a library of 200 icon groups the way the
 // icon picker does (iconCount, then every icon). Prints a table; the figures are medians.
 //
 //   bench_icons [fixture folder]     (default: tests/data/icons of the source tree)
-#include "shell/IconReader.h"
-#include "shell/extractIcon.h"
+#include "icons/IconReader.h"
+#include "icons/extractIcon.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the single-instance decision adds to a first start, where nothing runs yet: reading the command
 // line, computing the program's and the catalogue's names, taking both locks (InstanceStart), listening
 // on both sockets (LocalSocketListener), and giving everything up again at the end. Printed beside it:
@@ -10,9 +11,9 @@
 // the program. Process start-up (loading the libraries) is not part of these figures: bench/summon.sh
 // measures a whole second start.
 #include "bench_common.h"
-#include "app/InstanceStart.h"
-#include "shell/LocalSocketListener.h"
-#include "shell/LocalSocketPeer.h"
+#include "instance/LocalSocketListener.h"
+#include "instance/LocalSocketPeer.h"
+#include "start/InstanceStart.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,8 +44,8 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     if (!runtime.isValid() || !folder.isValid())
         return 1;
-    const InstanceIdentity identity =
-        InstanceIdentity::make(runtime.path(), QStringLiteral("/usr/bin/pexo"), folder.path(), ::getuid(), "bench");
+    const InstanceIdentity identity = InstanceIdentity::make(runtime.path(), QStringLiteral("/usr/bin/pexo"),
+                                                             folder.path(), ::getuid(), "bench");
 
     // A first start: decide, claim, listen; then the end: stop listening, give the names up.
     QList<double> decide;
@@ -53,7 +54,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        auto start = std::make_unique<InstanceStart>(CommandLine::parse({"pexo"}), identity, InstanceStart::Timing());
+        auto start =
+            std::make_unique<InstanceStart>(CommandLine::parse({"pexo"}), identity, InstanceStart::Timing());
         if (start->decide() != InstanceStart::Outcome::RunInstance)
             return 2;
         std::unique_ptr<InstanceClaim> claim = start->takeClaim();
@@ -75,7 +77,8 @@ int main(int argc, char **argv)
     }
 
     // A second start's hand-over, answered by a listener on a thread of its own.
-    auto owner = std::make_unique<InstanceStart>(CommandLine::parse({"pexo"}), identity, InstanceStart::Timing());
+    auto owner =
+        std::make_unique<InstanceStart>(CommandLine::parse({"pexo"}), identity, InstanceStart::Timing());
     owner->decide();
     const std::unique_ptr<InstanceClaim> claim = owner->takeClaim();
     QThread thread;
@@ -92,7 +95,8 @@ int main(int argc, char **argv)
     thread.start();
     bool listening = false;
     QMetaObject::invokeMethod(
-        listener, [&] { listening = listener->listen(claim->socketPaths().first()); }, Qt::BlockingQueuedConnection);
+        listener, [&] { listening = listener->listen(claim->socketPaths().first()); },
+        Qt::BlockingQueuedConnection);
     if (!listening)
         return 4;
     QList<double> handOver;
@@ -111,6 +115,7 @@ int main(int argc, char **argv)
     std::printf("%-58s %9.1f\n", "first start: command line, names, both locks", median(decide));
     std::printf("%-58s %9.1f\n", "first start: listening on both sockets", median(listen));
     std::printf("%-58s %9.1f\n", "end: sockets closed, names given up", median(end));
-    std::printf("%-58s %9.1f\n", "second start: decision until acknowledged (no process start)", median(handOver));
+    std::printf("%-58s %9.1f\n", "second start: decision until acknowledged (no process start)",
+                median(handOver));
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_load [folder] [--runs N]
 //
 // Loading the catalogue at start-up, measured side by side in one run against two floors on the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reorder in a 100-item category, the way a drop of one icon onto another carries it out: the drag's
 // payload dropped through the grid's filter proxy into RunItemListModel::dropMimeData, which moves the
 // item (Category::moveRunItem) and has the store write the category's positions
@@ -31,8 +32,8 @@
 
 namespace {
 
-using bench::median;
 using bench::drainEvents;
+using bench::median;
 
 constexpr int ItemsPerCategory = 100;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scrolling the tree of 50,000 run items in 500 open categories from top to bottom with the mouse
 // wheel, one notch per frame: the time of each frame (the wheel event, the grids that come into
 // sight made and laid out, one paint), and how many frames took longer than 16 ms.
@@ -30,7 +31,8 @@ double frame(bench::Tree &tree, int notches)
 double percentile(QList<double> values, double p)
 {
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(std::min<qsizetype>(values.size() - 1, qsizetype(values.size() * p)));
+    return values.isEmpty() ? 0
+                            : values.at(std::min<qsizetype>(values.size() - 1, qsizetype(values.size() * p)));
 }
 
 } // namespace
@@ -59,14 +61,16 @@ int main(int argc, char **argv)
             frames << frame(tree, notches);
             most = std::max(most, tree.grids());
         }
-        const long long slow = std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
+        const long long slow =
+            std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 16.0; });
         std::printf("\n%d wheel notch%s a frame: %lld frames\n", notches, notches == 1 ? "" : "es",
                     static_cast<long long>(frames.size()));
         std::printf("  frame ms: median %.2f, 95th percentile %.2f, 99th %.2f, worst %.2f\n",
                     percentile(frames, 0.5), percentile(frames, 0.95), percentile(frames, 0.99),
                     percentile(frames, 1.0));
-        std::printf("  frames longer than 16 ms: %lld; most grids at once: %d; grids not in place at the end: %d\n",
-                    slow, most, tree.misplacedGrids());
+        std::printf(
+            "  frames longer than 16 ms: %lld; most grids at once: %d; grids not in place at the end: %d\n",
+            slow, most, tree.misplacedGrids());
     }
     return 0;
 }

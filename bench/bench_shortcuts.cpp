@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to read the text values of a shortcut (path, arguments, working directory, icon location,
 // display name) with a fresh ShortcutReader, for each kind of shortcut, and to read 1,000 generated
 // desktop entries. The icon is left out: it is extractIcon's cost, measured by the icon benchmarks.
 
 #include "../tests/data/shortcuts/LnkWriter.h"
-#include "shell/ShortcutReader.h"
+#include "desktop/ShortcutReader.h"
 
 #include <QDir>
 #include <QElapsedTimer>

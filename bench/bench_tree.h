@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The category tree as the program builds it (IconBoxTreeWidget over a CategoryItemModel, every
@@ -48,7 +49,8 @@ inline QList<Category *> catalogueInMemory(int categoryCount, int itemsPerCatego
             item->setId(number + 1);
             item->setCategoryId(c + 1);
             item->setPosition(i);
-            item->setName(QString("%1 %2").arg(applicationNames().at(number % applicationNames().size())).arg(number));
+            item->setName(
+                QString("%1 %2").arg(applicationNames().at(number % applicationNames().size())).arg(number));
             item->setFilePath(QString("/usr/bin/app-%1").arg(number));
             item->setEncodedIcon(encodedIcon(number));
             category->addRunItem(item);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo of a category delete: a category of 1,000 run items with icons is deleted from the tree's
 // context menu, brought back with Ctrl+Z's undo and deleted again with redo, in the program's real
 // parts (the store on a catalogue in a temporary folder, the category model in a main window's tree,
@@ -9,9 +10,9 @@
 // grid's layout. Beside them: the same rows written by the store alone (restoreCategory and
 // deleteCategory), without any model or view.
 #include "bench_common.h"
-#include "app/undo/Catalogue.h"
-#include "app/undo/EditHistory.h"
 #include "catalogue_generator.h"
+#include "editing/Catalogue.h"
+#include "editing/EditHistory.h"
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-using bench::median;
 using bench::drainEvents;
+using bench::median;
 
 constexpr int Categories = 3;
 constexpr int ItemsPerCategory = 1000;
@@ -105,7 +106,8 @@ int main(int argc, char **argv)
         QObject::connect(model, &CategoryItemModel::categoryAdded, tree, &IconBoxTreeWidget::setupCategory);
         QObject::connect(tree, &IconBoxTreeWidget::deleteCategoryRequested, model,
                          &CategoryItemModel::deleteCategoryByIndex);
-        QObject::connect(model, &CategoryItemModel::runItemMoved, &store, &DataManager::updateRunItemCateogry);
+        QObject::connect(model, &CategoryItemModel::runItemMoved, &store,
+                         &DataManager::updateRunItemCateogry);
         QObject::connect(model, &CategoryItemModel::runItemPositionChanged, &store,
                          &DataManager::updateItemPositions);
         EditHistory history(Catalogue{&store, model, tree}, &window);
@@ -175,7 +177,8 @@ int main(int argc, char **argv)
         std::printf("\n%-44s %9s %9s %9s %11s\n", "step", "step ms", "min ms", "max ms", "settled ms");
         const auto line = [](const char *label, const QList<double> &times, const QList<double> &settled) {
             std::printf("%-44s %9.1f %9.1f %9.1f %11s\n", label, median(times),
-                        *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
+                        *std::min_element(times.begin(), times.end()),
+                        *std::max_element(times.begin(), times.end()),
                         settled.isEmpty() ? "-" : qPrintable(QString::number(median(settled), 'f', 1)));
         };
         line("delete the category (context menu)", deletes, deletesSettled);
@@ -194,8 +197,9 @@ int main(int argc, char **argv)
         qDeleteAll(stored);
     }
     QDir::setCurrent(previous);
-    std::printf("\nmedian of %d runs each; every undo showed the catalogue as before: %s; stored order matches "
-                "the window: %s\n",
-                runs, allBack ? "yes" : "NO", same ? "yes" : "NO");
+    std::printf(
+        "\nmedian of %d runs each; every undo showed the catalogue as before: %s; stored order matches "
+        "the window: %s\n",
+        runs, allBack ? "yes" : "NO", same ? "yes" : "NO");
     return allBack && same ? 0 : 1;
 }

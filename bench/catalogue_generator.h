@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Writes a realistic catalogue ("Pexo.sqlite") into a folder through DataManager, for the benchmarks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // generate_catalogue <folder> <categories> <itemsPerCategory> [--per-item] [--open]
 //
 // Writes a new Pexo.sqlite into <folder> through DataManager: named categories, run items with
@@ -26,8 +27,9 @@ int main(int argc, char *argv[])
     const int categories = args.value(2).toInt(&categoriesOk);
     const int itemsPerCategory = args.value(3).toInt(&itemsOk);
     if (args.size() != 4 || !categoriesOk || !itemsOk || categories < 0 || itemsPerCategory < 0) {
-        std::fprintf(stderr,
-                     "usage: generate_catalogue <folder> <categories> <itemsPerCategory> [--per-item] [--open]\n");
+        std::fprintf(
+            stderr,
+            "usage: generate_catalogue <folder> <categories> <itemsPerCategory> [--per-item] [--open]\n");
         return 2;
     }
 

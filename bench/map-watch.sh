@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the X benchmarks: the moment a window is mapped, told by the X server to
 # bench/tools/map_watch (a poll with xdotool would be late by up to a whole look, ~55 ms).
 #

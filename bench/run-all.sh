@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark of bench/ in one go on the release build and prints their figures, preceded by
 # a description of the machine. `make bench` calls it; bench/README.md holds a run's results.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up benchmark: time from process start to the main window being mapped, and the peak
 # resident size by then, for several programs side by side in one X session (Xvfb with openbox and
 # trayer, started through scripts/run-under-X unless this already runs in such a session).

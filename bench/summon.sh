@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Summon benchmark: from the start of `pexo --show` to the running Pexo's hidden window being mapped,
 # side by side with a bare Qt 6 program's cold start to its window being mapped, in one X session
 # (Xvfb with openbox and trayer, started through scripts/run-under-X unless this already runs in such

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Shared body of the shortcut fuzz targets: the bytes become a file of the given name, which goes
@@ -5,7 +6,7 @@
 // to extractIcon, which has its own target, and would make the fuzzer open arbitrary paths of this
 // machine.
 
-#include "shell/ShortcutReader.h"
+#include "desktop/ShortcutReader.h"
 
 #include <QFile>
 #include <QGuiApplication>

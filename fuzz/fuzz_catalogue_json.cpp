@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the catalogue import reader: the file to import comes from anywhere (another
 // machine, a dotfiles repository, a download). Whatever it holds, reading ends with records within the
 // bounds or with a reason, and what was read writes back to a file that reads the same.
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (category.name.size() > CatalogueJson::MaxTextLength)
             abort();
         for (const RunItemRecord &item : category.runItems) {
-            for (const QString *text : {&item.name, &item.filePath, &item.arguments, &item.workingDirectory,
-                                        &item.iconPath}) {
+            for (const QString *text :
+                 {&item.name, &item.filePath, &item.arguments, &item.workingDirectory, &item.iconPath}) {
                 if (text->size() > CatalogueJson::MaxTextLength)
                     abort();
             }
@@ -44,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
 
     QList<CategoryRecord> again;
-    if (!CatalogueJson::read(CatalogueJson::write(records), &again, &error) || again.size() != records.size() ||
-        CatalogueJson::write(again) != CatalogueJson::write(records))
+    if (!CatalogueJson::read(CatalogueJson::write(records), &again, &error) ||
+        again.size() != records.size() || CatalogueJson::write(again) != CatalogueJson::write(records))
         abort();
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop entry bytes -> a .desktop file -> ShortcutReader (GKeyFile and g_shell_parse_argv underneath).
 
 #include "ShortcutFileFuzzer.h"

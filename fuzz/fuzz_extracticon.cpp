@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a file on disk, through the public entry points: the choice of reader by content
 // and every reader behind it (PE, icon file, any image format Qt reads).
 #include "FuzzGuiApplication.h"
-#include "shell/extractIcon.h"
+#include "icons/extractIcon.h"
 
 #include <QCoreApplication>
 #include <QDir>

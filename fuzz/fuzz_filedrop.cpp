@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for file drops on the category tree: any program can offer a drag of
 // "text/uri-list", so its bytes are outside input. They are dropped onto a category's grid in a real
 // tree; every URL must come out as exactly one new item of that category. The working folder holds a few

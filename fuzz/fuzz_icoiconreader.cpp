@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw bytes as a Windows icon file: directory, entry choice and image decoding.
 #include "FuzzGuiApplication.h"
-#include "shell/IcoIconReader.h"
+#include "icons/IcoIconReader.h"
 
 #include <QBuffer>
 

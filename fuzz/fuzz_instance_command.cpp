@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes, as the text of a single-instance message from a peer could hold them, to the
 // command and reply decoders.
-#include "app/InstanceCommand.h"
+#include "instance/InstanceCommand.h"
 
 #include <QStringDecoder>
 #include <cstdint>
@@ -10,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The frame decoder hands on only valid UTF-8; anything else never reaches the command decoder.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString text =
+        decoder.decode(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (decoder.hasError())
         return 0;
 

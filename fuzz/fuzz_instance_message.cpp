@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes, as a peer on the single-instance socket could send them, to the frame decoder.
-#include "app/InstanceMessageFrame.h"
+#include "instance/InstanceMessageFrame.h"
 
 #include <cstdint>
 #include <cstdlib>

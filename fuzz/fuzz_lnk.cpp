@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows shortcut bytes -> a .lnk file -> ShortcutReader (liblnk underneath).
 
 #include "ShortcutFileFuzzer.h"

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the menu's reading of desktop entries: any package (or the user) can put a
 // .desktop file into an applications folder, so its bytes are outside input.
-#include "shell/MenuEntry.h"
+#include "desktop/MenuEntry.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw bytes as a PE file: headers, section table, resource directory, icon groups and images.
 #include "FuzzGuiApplication.h"
-#include "shell/PeIconReader.h"
+#include "icons/PeIconReader.h"
 
 #include <QBuffer>
 

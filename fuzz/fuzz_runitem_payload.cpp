@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the run-item drag payload: any program can offer a drag of that type, so the
 // bytes are outside input. The first byte picks the drop action and target; the rest is the payload.
 #include "models/RunItemListModel.h"

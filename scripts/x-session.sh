@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shell library (bash, sourced): a private X session on Xvfb with an optional window manager (openbox)
 # and tray host (trayer), for end-to-end tests, screenshots and benchmarks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // map_watch TITLE [TIMEOUT_S]: waits until a window titled exactly TITLE is viewable on the X display
 // and prints "mapped MICROSECONDS" (wall clock, CLOCK_REALTIME). "ready" is printed once the watch is
 // in place, so that a benchmark starts its clock only after that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sample_catalogue FOLDER SOURCE_ROOT: writes the catalogue that `make run` shows, made of things that
 // exist on this machine: the installed applications' menu entries, a few programs, documents and
 // folders. Each one becomes an item the way a drop of that file does (name, arguments, icon), so the
@@ -44,9 +45,11 @@ QList<SampleCategory> sampleCategories(const QString &sourceRoot)
          {"/usr/bin/xdg-open", "/usr/bin/xterm", "/usr/bin/xev", "/usr/bin/xdpyinfo", "/usr/bin/xwininfo",
           "/usr/bin/python3", "/usr/bin/sqlite3", "/bin/bash"}},
         {QStringLiteral("Documents"),
-         {source.filePath("README.md"), source.filePath("bench/README.md"), source.filePath("docs/screenshot.png"),
-          source.filePath("resources/img/src/icon.svg"), "/etc/os-release", "/usr/share/common-licenses/GPL-3"}},
-        {QStringLiteral("Folders"), {QDir::homePath(), source.absolutePath(), "/usr/share/doc", "/etc", "/tmp"}},
+         {source.filePath("README.md"), source.filePath("bench/README.md"),
+          source.filePath("docs/screenshot.png"), source.filePath("resources/img/src/icon.svg"),
+          "/etc/os-release", "/usr/share/common-licenses/GPL-3"}},
+        {QStringLiteral("Folders"),
+         {QDir::homePath(), source.absolutePath(), "/usr/share/doc", "/etc", "/tmp"}},
     };
 }
 

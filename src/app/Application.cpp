@@ -1,29 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
 #include "app/ApplicationIcon.h"
 #include "app/CatalogueFileCommand.h"
 #include "app/InstanceCommands.h"
-#include "app/InstanceStart.h"
-#include "app/LaunchFeedback.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
 #include "app/StartRefusalBox.h"
-#include "app/undo/EditHistory.h"
-#include "app/undo/RunItemCommands.h"
+#include "desktop/InstalledApplications.h"
 #include "dialogs/ApplicationsDialog.h"
 #include "dialogs/CategoryNameDialog.h"
 #include "dialogs/EditDialog.h"
+#include "editing/EditHistory.h"
+#include "editing/RunItemCommands.h"
+#include "icons/extractIcon.h"
 #include "models/CategoryItemModel.h"
-#include "shell/InstalledApplications.h"
-#include "shell/currentExecutable.h"
-#include "shell/readRegularFile.h"
+#include "start/InstanceStart.h"
 #include "store/CatalogueTransfer.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
+#include "system/currentExecutable.h"
+#include "system/readRegularFile.h"
 #include "widgets/DroppedFile.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/IconBoxTreeWidget.h"
+#include "widgets/LaunchFeedback.h"
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -86,8 +88,8 @@ int Application::run(int argc, char **argv)
 
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         QMessageBox::critical(nullptr, QObject::tr("Systray"),
-                              QObject::tr("I couldn't detect any system tray on this system."), QMessageBox::Ok,
-                              QMessageBox::NoButton);
+                              QObject::tr("I couldn't detect any system tray on this system."),
+                              QMessageBox::Ok, QMessageBox::NoButton);
         return 1;
     }
 
@@ -100,12 +102,15 @@ int Application::run(int argc, char **argv)
     // A second start's --show summons the window the way the tray icon does; what any other message
     // does is its command's business (a toggle may hide, a quit quits).
     app.setActivationWindow(mainWindow, false);
-    m_instanceCommands = new InstanceCommands(
-        &app,
-        {[this]() { bringWindowToFront(); },
-         [this]() { return mainWindow->isVisible() && !mainWindow->isMinimized() && mainWindow->isActiveWindow(); },
-         [this]() { mainWindow->close(); }, [this]() { quit(); }},
-        this);
+    m_instanceCommands = new InstanceCommands(&app,
+                                              {[this]() { bringWindowToFront(); },
+                                               [this]() {
+                                                   return mainWindow->isVisible() &&
+                                                          !mainWindow->isMinimized() &&
+                                                          mainWindow->isActiveWindow();
+                                               },
+                                               [this]() { mainWindow->close(); }, [this]() { quit(); }},
+                                              this);
     const auto transfer = [this](bool (Application::*file)(const QString &, QString *)) {
         return [this, file](const QString &path) {
             QString error;
@@ -187,10 +192,12 @@ void Application::connectSignals()
     connect(treeWidget, &IconBoxTreeWidget::renameCategoryRequested, categoryModel,
             &CategoryItemModel::renameCategoryByIndex);
     connect(categoryModel, &CategoryItemModel::renameCategoryRequested, this, &Application::renameCategory);
-    connect(categoryModel, &CategoryItemModel::runItemMoved, dataManager, &DataManager::updateRunItemCateogry);
+    connect(categoryModel, &CategoryItemModel::runItemMoved, dataManager,
+            &DataManager::updateRunItemCateogry);
     connect(categoryModel, &CategoryItemModel::runItemPositionChanged, dataManager,
             &DataManager::updateItemPositions);
-    connect(mainWindow->lineEdit(), &FilterLineEdit::filterChanged, treeWidget, &IconBoxTreeWidget::updateFilter);
+    connect(mainWindow->lineEdit(), &FilterLineEdit::filterChanged, treeWidget,
+            &IconBoxTreeWidget::updateFilter);
     connect(mainWindow, &MainWindow::namesShownChanged, categoryModel, &CategoryItemModel::setNamesShown);
 
     // A catalogue that takes no changes says so at each one, so that no change passes for saved.
@@ -363,7 +370,7 @@ void Application::editRunItem(RunItem *runItem)
         return;
     RunItem edited;
     edited.setIconPath(dialog.iconPath());
-    edited.updateIcon();
+    edited.setIcon(storedIcon(edited.iconPath()));
     RunItemFields fields = RunItemFields::of(edited);
     fields.name = dialog.name();
     fields.filePath = dialog.filePath();

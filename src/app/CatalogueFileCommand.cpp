@@ -1,10 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CatalogueFileCommand.h"
 
 #include "app/InstanceCommands.h"
 #include "store/CatalogueTransfer.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 
 int CatalogueFileCommand::run(int &argc, char **argv, const InstanceCommand &command)
@@ -25,7 +25,8 @@ int CatalogueFileCommand::run(int &argc, char **argv, const InstanceCommand &com
         break;
     }
     const InstanceReply reply = done ? InstanceCommands::transferDone(command) : InstanceReply{false, error};
-    const QByteArray line = (reply.done ? reply.text : QStringLiteral("pexo: ") + reply.text).toLocal8Bit() + '\n';
+    const QByteArray line =
+        (reply.done ? reply.text : QStringLiteral("pexo: ") + reply.text).toLocal8Bit() + '\n';
     std::fputs(line.constData(), reply.done ? stdout : stderr);
     std::fflush(reply.done ? stdout : stderr);
     return reply.done ? 0 : 1;

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/InstanceCommand.h"
+#include "instance/InstanceCommand.h"
 
 // An --export or --import given while no Pexo holds the catalogue of the working folder: done right
 // here, on that catalogue, without a window, a tray icon or a connection to the display, so that it

@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/InstanceCommands.h"
 
-#include "app/InstanceStart.h"
 #include "app/SingleApplication.h"
-#include "shell/ActivationToken.h"
+#include "instance/ActivationToken.h"
+#include "start/InstanceStart.h"
 
 #include <QTimer>
-
 
 InstanceCommands::InstanceCommands(SingleApplication *application, Window window, QObject *parent)
     : QObject(parent), m_application(application), m_window(std::move(window))
@@ -30,8 +30,9 @@ QString InstanceCommands::answer(const QString &message)
 
 InstanceReply InstanceCommands::transferDone(const InstanceCommand &command)
 {
-    return {true, command.kind == InstanceCommand::Kind::Export ? tr("Exported the catalogue to %1.").arg(command.path)
-                                                                : tr("Imported %1.").arg(command.path)};
+    return {true, command.kind == InstanceCommand::Kind::Export
+                      ? tr("Exported the catalogue to %1.").arg(command.path)
+                      : tr("Imported %1.").arg(command.path)};
 }
 
 InstanceReply InstanceCommands::carryOut(const InstanceCommand &command)

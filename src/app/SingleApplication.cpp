@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleApplication.h"
 
-#include "app/InstanceIdentity.h"
-#include "app/InstanceMessageFrame.h"
-#include "shell/LocalSocketConnection.h"
-#include "shell/LocalSocketListener.h"
-#include "shell/LocalSocketPeer.h"
-#include "shell/OwnerLock.h"
-#include "shell/currentExecutable.h"
-#include "shell/currentUser.h"
+#include "instance/InstanceIdentity.h"
+#include "instance/InstanceMessageFrame.h"
+#include "instance/LocalSocketConnection.h"
+#include "instance/LocalSocketListener.h"
+#include "instance/LocalSocketPeer.h"
+#include "instance/OwnerLock.h"
+#include "system/currentExecutable.h"
+#include "system/currentUser.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
-
 #include <chrono>
 #include <thread>
 
@@ -36,7 +36,8 @@ class InstanceMessageReader : public QObject
 {
 public:
     // The reader lives under the listener, so that closing the listener ends every open connection.
-    InstanceMessageReader(LocalSocketPeer *peer, LocalSocketListener *listener, SingleApplication *application)
+    InstanceMessageReader(LocalSocketPeer *peer, LocalSocketListener *listener,
+                          SingleApplication *application)
         : QObject(listener), m_peer(peer), m_application(application)
     {
         peer->setParent(this);

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/StartRefusalBox.h"
 
-#include "app/InstanceStart.h"
+#include "start/InstanceStart.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/InstalledApplications.h"
+#include "desktop/InstalledApplications.h"
 
 #include <QDialog>
 #include <QPair>

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/PickIconDialog.h"
 
-#include "shell/IconPicker.h"
+#include "dialogs/IconPicker.h"
 
 #include <QWidget>
 

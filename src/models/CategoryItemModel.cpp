@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/CategoryItemModel.h"
 
 #include "models/RunItemListModel.h"
@@ -384,8 +385,9 @@ void CategoryItemModel::moveRunItemToCategory(int sourceCategoryId, int runItemI
     moveBetweenCategories(item, source, sourceModel, targetModel, targetPosition);
 }
 
-void CategoryItemModel::moveBetweenCategories(RunItem *runItem, Category *source, RunItemListModel *sourceModel,
-                                              RunItemListModel *targetModel, int position)
+void CategoryItemModel::moveBetweenCategories(RunItem *runItem, Category *source,
+                                              RunItemListModel *sourceModel, RunItemListModel *targetModel,
+                                              int position)
 {
     sourceModel->takeRunItem(runItem);
     // The target renumbers its items, which writes its positions, before the item's new category is
@@ -455,10 +457,11 @@ void CategoryItemModel::setMovesRequested(bool requested)
 void CategoryItemModel::connectMoveRequests(Category *category, RunItemListModel *model)
 {
     model->setMovesRequested(m_movesRequested);
-    connect(model, &RunItemListModel::runItemMoveRequested, this, [this, category](RunItem *runItem, int index) {
-        if (m_categories.contains(category))
-            emit runItemMoveRequested(runItem, category, index);
-    });
+    connect(model, &RunItemListModel::runItemMoveRequested, this,
+            [this, category](RunItem *runItem, int index) {
+                if (m_categories.contains(category))
+                    emit runItemMoveRequested(runItem, category, index);
+            });
 }
 
 Category *CategoryItemModel::categoryOfRunItem(const RunItem *runItem) const

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/InstalledApplicationModel.h"
 
-#include "shell/IconReader.h"
+#include "icons/IconReader.h"
 
 #include <QCollator>
 #include <QPixmap>

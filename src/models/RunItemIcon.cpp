@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/RunItemIcon.h"
 
-#include "shell/IconLocation.h"
-#include "shell/IconReader.h"
+#include "icons/IconLocation.h"
+#include "icons/IconReader.h"
 
 #include <QApplication>
 #include <QCache>
@@ -105,7 +106,10 @@ public:
         QIconEngine::virtual_hook(id, data);
     }
 
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(LogicalSide, LogicalSide)}; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(LogicalSide, LogicalSide)};
+    }
     bool isNull() override { return m_stored.isNull() && m_location.isEmpty(); }
     QString key() const override { return QStringLiteral("RunItemIcon"); }
     QIconEngine *clone() const override { return new Engine(m_stored, m_location); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QIcon>
@@ -19,8 +20,8 @@ constexpr int LogicalSide = 32;
 QIcon icon(const QPixmap &stored, const QString &iconLocation);
 
 // The item's icon at `ratio`: a pixmap of 32 x ratio pixels a side that carries that ratio (the
-// stored pixmap itself when it has fewer pixels, at least 32, and the source is gone), from the cache when it was
-// drawn before; null only when `stored` is null and the location does not resolve.
+// stored pixmap itself when it has fewer pixels, at least 32, and the source is gone), from the cache when it
+// was drawn before; null only when `stored` is null and the location does not resolve.
 QPixmap pixmap(const QPixmap &stored, const QString &iconLocation, qreal ratio);
 
 } // namespace RunItemIcon

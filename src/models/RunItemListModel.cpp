@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/RunItemListModel.h"
 
+#include "launch/RunItemStart.h"
 #include "models/RunItemIcon.h"
 #include "models/RunItemMimePayload.h"
 #include "models/RunItemRoles.h"
@@ -105,7 +107,7 @@ void RunItemListModel::activateItem(const QModelIndex &index)
     const bool wasMissing = item->isFileMissing();
     // A failed start is reported by the item itself (to the launch monitor); here it only shows in
     // the item's looks once the start found its file gone, or back.
-    item->run();
+    startRunItem(*item);
     if (item->isFileMissing() != wasMissing) {
         const QModelIndex changed = this->index(row, 0);
         emit dataChanged(changed, changed, {RunItemRoles::FileMissing, Qt::ToolTipRole});

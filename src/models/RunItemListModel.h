@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+#include "store/Category.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 
-class Category;
 class RunItem;
 
 // The run items of one category as a flat list: row r is element r of the category's own list. The

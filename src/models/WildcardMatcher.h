@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QRegularExpression>
@@ -19,7 +20,8 @@ public:
 
     // The matcher of the last pattern asked for is kept: every grid and every category count of one
     // keystroke shares it, so the pattern is converted and compiled once.
-    static std::shared_ptr<const WildcardMatcher> shared(const QString &pattern, Qt::CaseSensitivity sensitivity);
+    static std::shared_ptr<const WildcardMatcher> shared(const QString &pattern,
+                                                         Qt::CaseSensitivity sensitivity);
 
     const QString &pattern() const { return m_pattern; }
     Qt::CaseSensitivity caseSensitivity() const { return m_sensitivity; }

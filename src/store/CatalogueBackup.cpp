@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/CatalogueBackup.h"
 
 #include <QDir>
@@ -51,8 +52,8 @@ QString CatalogueBackup::fileFor(const QDate &day) const
 
 QStringList CatalogueBackup::files() const
 {
-    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{4}-\\d{2}-\\d{2})\\.sqlite$")
-                                         .arg(QRegularExpression::escape(m_baseName)));
+    const QRegularExpression pattern(
+        QStringLiteral("^%1-(\\d{4}-\\d{2}-\\d{2})\\.sqlite$").arg(QRegularExpression::escape(m_baseName)));
     QStringList found;
     const QDir folder(m_folder);
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed)) {
@@ -80,8 +81,8 @@ std::unique_ptr<OnlineCopy> CatalogueBackup::startDaily(sqlite3 *source, const Q
         removeOldFiles();
         return nullptr;
     }
-    const QString partial = QDir(m_folder).filePath(QLatin1Char('.') + QFileInfo(target).fileName() +
-                                                     QLatin1String(".part"));
+    const QString partial =
+        QDir(m_folder).filePath(QLatin1Char('.') + QFileInfo(target).fileName() + QLatin1String(".part"));
     QDir().mkpath(m_folder);
     QFile::remove(partial); // left by a copy that was cut short
     return std::unique_ptr<OnlineCopy>(new OnlineCopy(source, partial, target, this));
@@ -168,7 +169,8 @@ OnlineCopy::State OnlineCopy::step(int pages)
 void OnlineCopy::fail(int result)
 {
     m_state = State::Failed;
-    m_error = QStringLiteral("cannot copy the catalogue to %1: %2").arg(m_file, sqliteMessage(m_destination, result));
+    m_error = QStringLiteral("cannot copy the catalogue to %1: %2")
+                  .arg(m_file, sqliteMessage(m_destination, result));
     close();
     QFile::remove(m_file);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QDate>
@@ -56,7 +57,12 @@ private:
 class OnlineCopy
 {
 public:
-    enum class State { Copying, Done, Failed };
+    enum class State
+    {
+        Copying,
+        Done,
+        Failed
+    };
 
     ~OnlineCopy();
     OnlineCopy(const OnlineCopy &) = delete;
@@ -70,14 +76,15 @@ public:
 
 private:
     friend class CatalogueBackup;
-    OnlineCopy(sqlite3 *source, const QString &file, const QString &finalName, const CatalogueBackup *backups);
+    OnlineCopy(sqlite3 *source, const QString &file, const QString &finalName,
+               const CatalogueBackup *backups);
     void fail(int result);
     void close();
 
     sqlite3 *m_destination = nullptr;
     sqlite3_backup *m_backup = nullptr;
     QString m_file;
-    QString m_finalName; // empty: the copy keeps the name it was written under
+    QString m_finalName;                        // empty: the copy keeps the name it was written under
     std::unique_ptr<CatalogueBackup> m_backups; // whose old files go once the copy is done
     State m_state = State::Copying;
     QString m_error;

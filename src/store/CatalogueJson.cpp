@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/CatalogueJson.h"
 
 #include <QJsonArray>
@@ -80,7 +81,8 @@ public:
         }
         const double number = field.toDouble(std::nan(""));
         if (!field.isDouble() || !std::isfinite(number) || number != std::floor(number) ||
-            number < double(std::numeric_limits<int>::min()) || number > double(std::numeric_limits<int>::max()))
+            number < double(std::numeric_limits<int>::min()) ||
+            number > double(std::numeric_limits<int>::max()))
             return fail(CatalogueJson::tr("\"%1\" is not a whole number of 32 bits").arg(QLatin1String(key)));
         *value = int(number);
         return true;
@@ -96,7 +98,8 @@ public:
             return fail(CatalogueJson::tr("\"icon\" is not a text"));
         const QString encoded = field.toString();
         if (encoded.size() > (CatalogueJson::MaxIconBytes + 2) / 3 * 4)
-            return fail(CatalogueJson::tr("\"icon\" is larger than %1 KiB").arg(CatalogueJson::MaxIconBytes / 1024));
+            return fail(
+                CatalogueJson::tr("\"icon\" is larger than %1 KiB").arg(CatalogueJson::MaxIconBytes / 1024));
         const QByteArray::FromBase64Result result =
             QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!result)
@@ -109,7 +112,8 @@ public:
                 return fail(CatalogueJson::tr("\"icon\" is not a PNG image"));
             if (width == 0 || height == 0 || width > quint32(CatalogueJson::MaxIconSide) ||
                 height > quint32(CatalogueJson::MaxIconSide))
-                return fail(CatalogueJson::tr("\"icon\" is %1 x %2 pixels, not an icon").arg(width).arg(height));
+                return fail(
+                    CatalogueJson::tr("\"icon\" is %1 x %2 pixels, not an icon").arg(width).arg(height));
         }
         *icon = decoded;
         return true;
@@ -120,7 +124,8 @@ private:
     QString m_error;
 };
 
-bool readRunItem(const QJsonValue &value, const QString &where, int index, RunItemRecord *item, QString *error)
+bool readRunItem(const QJsonValue &value, const QString &where, int index, RunItemRecord *item,
+                 QString *error)
 {
     Reader reader(where);
     const bool ok = [&] {
@@ -133,7 +138,8 @@ bool readRunItem(const QJsonValue &value, const QString &where, int index, RunIt
                reader.textField(object, "filePath", &item->filePath) &&
                reader.textField(object, "arguments", &item->arguments) &&
                reader.textField(object, "workingDirectory", &item->workingDirectory) &&
-               reader.textField(object, "iconPath", &item->iconPath) && reader.iconField(object, &item->iconData);
+               reader.textField(object, "iconPath", &item->iconPath) &&
+               reader.iconField(object, &item->iconData);
     }();
     if (!ok)
         *error = reader.error();
@@ -186,12 +192,15 @@ bool CatalogueJson::read(const QByteArray &json, QList<CategoryRecord> *categori
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        *error = tr("The file is not valid JSON (%1 at byte %2).").arg(parseError.errorString()).arg(parseError.offset);
+        *error = tr("The file is not valid JSON (%1 at byte %2).")
+                     .arg(parseError.errorString())
+                     .arg(parseError.offset);
         return false;
     }
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(QLatin1String("format")).toString() != QLatin1String(formatName)) {
-        *error = tr("The file is not a Pexo catalogue: it has no \"format\": \"%1\".").arg(QLatin1String(formatName));
+        *error = tr("The file is not a Pexo catalogue: it has no \"format\": \"%1\".")
+                     .arg(QLatin1String(formatName));
         return false;
     }
     const QJsonValue version = root.value(QLatin1String("version"));
@@ -245,7 +254,8 @@ bool CatalogueJson::read(const QByteArray &json, QList<CategoryRecord> *categori
         category.runItems.reserve(items.size());
         for (qsizetype j = 0; j < items.size(); ++j) {
             RunItemRecord item;
-            if (!readRunItem(items.at(j), tr("Category %1, run item %2").arg(i + 1).arg(j + 1), int(j), &item, error))
+            if (!readRunItem(items.at(j), tr("Category %1, run item %2").arg(i + 1).arg(j + 1), int(j), &item,
+                             error))
                 return false;
             category.runItems.append(item);
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/CatalogueTransfer.h"
 
 #include "store/CatalogueJson.h"
@@ -25,7 +26,8 @@ QByteArray iconAsPng(const QByteArray &bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > CatalogueJson::MaxIconSide || size.height() > CatalogueJson::MaxIconSide)
+    if (!size.isValid() || size.width() > CatalogueJson::MaxIconSide ||
+        size.height() > CatalogueJson::MaxIconSide)
         return QByteArray();
     const QImage image = reader.read();
     QByteArray png;
@@ -106,8 +108,9 @@ bool CatalogueTransfer::importCatalogue(DataManager &store, const QString &path,
     }
     // The items go in in the order a later load gives them, so that the window shows that order now.
     for (CategoryRecord &category : records) {
-        std::stable_sort(category.runItems.begin(), category.runItems.end(),
-                         [](const RunItemRecord &a, const RunItemRecord &b) { return a.position < b.position; });
+        std::stable_sort(
+            category.runItems.begin(), category.runItems.end(),
+            [](const RunItemRecord &a, const RunItemRecord &b) { return a.position < b.position; });
     }
     if (!store.addRecords(records, imported, &problem)) {
         *error = tr("%1 was not imported: %2").arg(path, problem);

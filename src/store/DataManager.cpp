@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/DataManager.h"
 
 #include "store/CatalogueBackup.h"
@@ -193,9 +194,9 @@ void DataManager::openDatabase()
         return;
     }
     if (isForeignFile(fileName)) {
-        setUnavailable(tr("%1 is not a Pexo catalogue (not an SQLite database); it is left as it is.")
-                           .arg(shownName),
-                       QString());
+        setUnavailable(
+            tr("%1 is not a Pexo catalogue (not an SQLite database); it is left as it is.").arg(shownName),
+            QString());
         return;
     }
     const bool hasContent = info.exists() && info.size() > 0;
@@ -205,10 +206,11 @@ void DataManager::openDatabase()
     m_database.setConnectOptions(busyTimeoutOption());
     if (!m_database.isValid() || !m_database.open()) {
         const QString detail = m_database.lastError().isValid() ? m_database.lastError().text() : QString();
-        setUnavailable(info.exists()
-                           ? tr("%1 cannot be opened: %2").arg(shownName, m_database.lastError().driverText())
-                           : tr("%1 cannot be created here: %2").arg(shownName, m_database.lastError().driverText()),
-                       detail);
+        setUnavailable(
+            info.exists()
+                ? tr("%1 cannot be opened: %2").arg(shownName, m_database.lastError().driverText())
+                : tr("%1 cannot be created here: %2").arg(shownName, m_database.lastError().driverText()),
+            detail);
         return;
     }
 
@@ -233,7 +235,8 @@ void DataManager::openDatabase()
     if (hasContent && openReadOnly(&readOnlyFailure)) {
         m_access = Access::ReadOnly;
         m_accessProblem =
-            tr("%1 is read-only (the file or its folder cannot be written): changes are not saved.").arg(shownName);
+            tr("%1 is read-only (the file or its folder cannot be written): changes are not saved.")
+                .arg(shownName);
         qCWarning(lcStore).noquote() << m_accessProblem;
         return;
     }
@@ -289,7 +292,8 @@ bool DataManager::openReadOnly(QSqlError *failure)
     uri.setQuery(isWriteAheadLogged(fileName()) ? QStringLiteral("immutable=1") : QStringLiteral("mode=ro"));
     m_database.close();
     m_database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-    m_database.setConnectOptions(busyTimeoutOption() + QLatin1String(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    m_database.setConnectOptions(busyTimeoutOption() +
+                                 QLatin1String(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     if (!m_database.open()) {
         *failure = m_database.lastError();
         return false;
@@ -567,8 +571,9 @@ bool DataManager::readRecords(QList<CategoryRecord> *records, QString *error)
     }
     // The order of the load: by position, equal positions in the order of the table.
     for (CategoryRecord &category : *records) {
-        std::stable_sort(category.runItems.begin(), category.runItems.end(),
-                         [](const RunItemRecord &a, const RunItemRecord &b) { return a.position < b.position; });
+        std::stable_sort(
+            category.runItems.begin(), category.runItems.end(),
+            [](const RunItemRecord &a, const RunItemRecord &b) { return a.position < b.position; });
     }
     return true;
 }
@@ -600,9 +605,9 @@ bool DataManager::addRecords(const QList<CategoryRecord> &records, QList<Categor
 
     QSqlQuery categoryInsert(m_database);
     QSqlQuery itemInsert(m_database);
-    if (failure.isEmpty() &&
-        (!categoryInsert.prepare(QStringLiteral("INSERT INTO Category (position, name) VALUES(:position, :name)")) ||
-         !itemInsert.prepare(runItemInsertStatement()))) {
+    if (failure.isEmpty() && (!categoryInsert.prepare(QStringLiteral(
+                                  "INSERT INTO Category (position, name) VALUES(:position, :name)")) ||
+                              !itemInsert.prepare(runItemInsertStatement()))) {
         fail(categoryInsert.lastError().isValid() ? categoryInsert : itemInsert);
     }
 

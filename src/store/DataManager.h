@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "store/CatalogueRecords.h"
@@ -22,7 +23,8 @@ class DataManager : public QObject
 
 public:
     // What the program may do with the catalogue it was given.
-    enum class Access {
+    enum class Access
+    {
         Writable,
         ReadOnly,    // its items can be read and shown, every change is refused
         Unavailable, // nothing can be read or written
@@ -53,8 +55,8 @@ public:
     // The whole catalogue as plain records, in the order loadCategories gives. False when it cannot be read.
     bool readRecords(QList<CategoryRecord> *records, QString *error);
     // Stores the records as new categories after the existing ones, each with new keys, the items
-    // numbered 0..n-1 in the order given, in one transaction: all of them or none. Returns the new categories (owned by
-    // the caller) holding their items; false with a reason when nothing was stored.
+    // numbered 0..n-1 in the order given, in one transaction: all of them or none. Returns the new categories
+    // (owned by the caller) holding their items; false with a reason when nothing was stored.
     bool addRecords(const QList<CategoryRecord> &records, QList<Category *> *added, QString *error);
 
     bool vacuum();
@@ -91,7 +93,12 @@ public slots:
     void updateItemPositions(Category *category);
 
 private:
-    enum class Prepared { Ready, Busy, Failed };
+    enum class Prepared
+    {
+        Ready,
+        Busy,
+        Failed
+    };
 
     void openDatabase();
     Prepared prepareConnection(QSqlError *failure);

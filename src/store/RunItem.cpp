@@ -1,8 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/RunItem.h"
 
-#include "shell/IconLocation.h"
-#include "shell/LaunchMonitor.h"
-#include "shell/extractIcon.h"
+#include "system/launchableUrl.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -33,28 +32,6 @@ bool pathIsMissing(const QString &path)
 
 } // namespace
 
-LaunchResult RunItem::run()
-{
-    // The file is tested on the text as stored, so a path that still holds unexpanded variables is
-    // never started.
-    LaunchRequest request;
-    request.file = m_filePath;
-    request.parameters = m_arguments;
-    request.directory = m_workingDirectory;
-    request.name = m_name;
-    const LaunchResult result = launch(request);
-
-    if (!m_filePath.isEmpty()) {
-        m_checkedRound = checkRound;
-        m_fileMissing = result.failure == Launch::Failure::FileMissing;
-    }
-    if (!result)
-        LaunchMonitor::report(m_name, result.failure, result.code);
-    else if (m_needsTerminal)
-        LaunchMonitor::report(m_name, Launch::Failure::NoTerminal);
-    return result;
-}
-
 bool RunItem::isFileMissing() const
 {
     if (m_checkedRound != checkRound) {
@@ -69,14 +46,10 @@ void RunItem::recheckFiles()
     ++checkRound;
 }
 
-void RunItem::updateIcon()
+void RunItem::noteFileChecked(bool missing)
 {
-    QPixmap result;
-    if (!m_iconPath.isEmpty()) {
-        const IconLocation location = IconLocation::parse(m_iconPath);
-        result = extractIcon(location.path, location.index, StoredIconRatio);
-    }
-    setIcon(result);
+    m_checkedRound = checkRound;
+    m_fileMissing = missing;
 }
 
 void RunItem::decodeIcon() const

@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-
-#include "shell/Launcher.h"
 
 #include <QByteArray>
 #include <QPixmap>
@@ -64,24 +63,18 @@ public:
     // A run item can only be stored when it names something and has a file to start.
     bool isValid() const { return !m_filePath.isEmpty() && !m_name.isEmpty(); }
 
-    // Starts the item's file with its arguments and working directory (a URL opens with the desktop's
-    // default application); converts to false when nothing was started. Every failure, also one that
-    // only shows after the start, is reported under the item's name to LaunchMonitor, once.
-    LaunchResult run();
-
     // Whether nothing existed at the item's file path when it was last looked at (a URL always exists).
     // The disk is looked at once per round of checks and at every start, never on every paint.
     bool isFileMissing() const;
     // Starts a new round of checks: every item looks at its file again the next time it is asked.
     static void recheckFiles();
+    // What a start found at the file path: counts as this round's look.
+    void noteFileChecked(bool missing);
 
     // A program that needs a terminal but was added without one, since none was found. Known only
     // while the program runs that added it: the catalogue has no place for it.
     bool needsTerminal() const { return m_needsTerminal; }
     void setNeedsTerminal(bool needsTerminal) { m_needsTerminal = needsTerminal; }
-
-    // Rebuilds the icon from the icon location in iconPath ("file" or "file:index").
-    void updateIcon();
 
 private:
     static constexpr int NotChecked = -1;

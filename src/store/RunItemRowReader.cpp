@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/RunItemRowReader.h"
 
 #include "store/RunItem.h"
@@ -33,8 +34,9 @@ bool readRunItemRows(const QSqlDatabase &database, const std::function<void(RunI
     if (!connection)
         return false;
     sqlite3_stmt *statement = nullptr;
-    static const char query[] = "SELECT ri_id, cat_id, position, name, filePath, arguments, workingDirectory, "
-                                "iconPath, iconData FROM RunItem";
+    static const char query[] =
+        "SELECT ri_id, cat_id, position, name, filePath, arguments, workingDirectory, "
+        "iconPath, iconData FROM RunItem";
     if (sqlite3_prepare_v2(connection, query, -1, &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return false;

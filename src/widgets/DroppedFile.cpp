@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/DroppedFile.h"
 
-#include "shell/LaunchMonitor.h"
-#include "shell/Launcher.h"
-#include "shell/ShortcutReader.h"
-#include "shell/extractIcon.h"
+#include "desktop/ShortcutReader.h"
+#include "icons/extractIcon.h"
+#include "launch/LaunchMonitor.h"
 #include "store/RunItem.h"
+#include "system/launchableUrl.h"
 
 #include <QDir>
 #include <QFileInfo>

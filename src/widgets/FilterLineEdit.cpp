@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/FilterLineEdit.h"
 
 #include <QIcon>
@@ -5,7 +6,8 @@
 
 FilterLineEdit::FilterLineEdit(QWidget *parent) : FancyLineEdit(parent), lastFilterText(text())
 {
-    setButtonPixmap(Right, QIcon(QStringLiteral(":/img/editclear.png")).pixmap(16, 16, QIcon::Normal, QIcon::Off));
+    setButtonPixmap(Right,
+                    QIcon(QStringLiteral(":/img/editclear.png")).pixmap(16, 16, QIcon::Normal, QIcon::Off));
     setButtonVisible(Right, true);
     setPlaceholderText(tr("Filter"));
     setButtonToolTip(Right, tr("Clear text"));

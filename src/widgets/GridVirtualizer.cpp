@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/GridVirtualizer.h"
 
 #include "models/CategoryItemModel.h"
-#include "models/RunItemDelegate.h"
 #include "widgets/IconBoxTreeWidget.h"
+#include "widgets/RunItemDelegate.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QApplication>
@@ -28,7 +29,8 @@ void GridVirtualizer::sync()
     // Rows without a grid are measured against the viewport's width; only the grids hear of a new width
     // by themselves.
     const auto *delegate = qobject_cast<const RunItemDelegate *>(m_tree->itemDelegate());
-    if (delegate && delegate->measuredWidth() >= 0 && delegate->measuredWidth() != m_tree->viewport()->width())
+    if (delegate && delegate->measuredWidth() >= 0 &&
+        delegate->measuredWidth() != m_tree->viewport()->width())
         m_tree->scheduleDelayedItemsLayout();
     const int viewportHeight = m_tree->viewport()->height();
     for (int round = 0; round < 4; ++round) {

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/IconBoxTreeWidget.h"
 
 #include "models/CategoryItemModel.h"
-#include "models/RunItemDelegate.h"
 #include "models/RunItemMimePayload.h"
 #include "store/RunItem.h"
 #include "widgets/DroppedFile.h"
 #include "widgets/FilterPresentation.h"
 #include "widgets/FirstRun.h"
 #include "widgets/GridVirtualizer.h"
+#include "widgets/RunItemDelegate.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QDrag>
@@ -34,7 +35,8 @@ const QString &categoryMimeType()
 } // namespace
 
 IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent)
-    : QTreeView(parent), m_grids(new GridVirtualizer(this)), m_filterPresentation(new FilterPresentation(this))
+    : QTreeView(parent), m_grids(new GridVirtualizer(this)),
+      m_filterPresentation(new FilterPresentation(this))
 {
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::NoFocus);
@@ -278,8 +280,8 @@ void IconBoxTreeWidget::dragMoveEvent(QDragMoveEvent *event)
         const QPoint position = event->position().toPoint();
         categoryDropRow(position, &lineY);
         setCategoryDropLine(lineY);
-        if (hasAutoScroll() && (position.y() < autoScrollMargin() ||
-                                position.y() > viewport()->height() - autoScrollMargin()))
+        if (hasAutoScroll() &&
+            (position.y() < autoScrollMargin() || position.y() > viewport()->height() - autoScrollMargin()))
             startAutoScroll();
         event->setDropAction(Qt::MoveAction);
         event->accept();

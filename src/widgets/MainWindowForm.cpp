@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/MainWindowForm.h"
 
 #include "widgets/FilterLineEdit.h"
@@ -51,7 +52,8 @@ void MainWindowForm::setupUi(QMainWindow *window)
     actionRedo = new QAction(window);
     actionRedo->setObjectName(QStringLiteral("actionRedo"));
     actionRedo->setIcon(QIcon(QStringLiteral(":/img/redo_16x16.png")));
-    actionRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    actionRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     actionRedo->setEnabled(false);
 
     centralWidget = new QWidget(window);

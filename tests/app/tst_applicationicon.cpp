@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ApplicationIcon.h"
 
 #include <QIcon>
@@ -7,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cstdlib>
 
 namespace {
@@ -32,8 +32,8 @@ QImage sourceRendered(int physical, const QString &folder)
     const QString output = folder + QStringLiteral("/icon_%1.png").arg(physical);
     QProcess rsvg;
     rsvg.start(QStringLiteral("rsvg-convert"),
-               {"--width", QString::number(physical), "--height", QString::number(physical), "--format", "png",
-                "--output", output, PEXO_SOURCE_DIR "/resources/img/src/icon.svg"});
+               {"--width", QString::number(physical), "--height", QString::number(physical), "--format",
+                "png", "--output", output, PEXO_SOURCE_DIR "/resources/img/src/icon.svg"});
     if (!rsvg.waitForFinished(30000) || rsvg.exitStatus() != QProcess::NormalExit || rsvg.exitCode() != 0)
         return {};
     return QImage(output).convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -50,7 +50,8 @@ double meanDifference(const QImage &a, const QImage &b)
         const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             sum += std::abs(qRed(lineA[x]) - qRed(lineB[x])) + std::abs(qGreen(lineA[x]) - qGreen(lineB[x])) +
-                   std::abs(qBlue(lineA[x]) - qBlue(lineB[x])) + std::abs(qAlpha(lineA[x]) - qAlpha(lineB[x]));
+                   std::abs(qBlue(lineA[x]) - qBlue(lineB[x])) +
+                   std::abs(qAlpha(lineA[x]) - qAlpha(lineB[x]));
         }
     }
     return double(sum) / (4.0 * a.width() * a.height());

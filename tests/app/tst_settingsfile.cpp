@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What "config.ini" may be before QSettings opens it by name: only a regular file of at most 1 MiB is
 // read; anything else is treated as missing, and saving puts a settings file in its place.
 

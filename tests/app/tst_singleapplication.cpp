@@ -1,4 +1,5 @@
-#include "shell/LocalSocketConnection.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instance/LocalSocketConnection.h"
 
 #include <QtTest>
 #include <memory>
@@ -252,7 +253,8 @@ void TestSingleApplication::hostilePeer()
     // The peer is dropped without an acknowledgement: at once for a bad frame, after the per-connection
     // timeout for one that never completes.
     QByteArray received;
-    QVERIFY(!peer.receive(&received, [](QByteArrayView r) { return !r.isEmpty(); }, 1, QDeadlineTimer(kWaitMs)));
+    QVERIFY(!peer.receive(
+        &received, [](QByteArrayView r) { return !r.isEmpty(); }, 1, QDeadlineTimer(kWaitMs)));
     QCOMPARE(received, QByteArray());
     QVERIFY(peer.hasHungUp(QDeadlineTimer(0)));
 
@@ -445,7 +447,8 @@ void TestSingleApplication::outOfDescriptors()
     }
     // The connections beyond what it can take are dropped, not left waiting (the three it took end
     // only after the per-connection timeout).
-    QTRY_VERIFY_WITH_TIMEOUT(owner->errors().contains("Out of file descriptors: dropping connections"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(owner->errors().contains("Out of file descriptors: dropping connections"),
+                             kWaitMs);
     const auto ended = [&flood] {
         int count = 0;
         for (const auto &connection : flood)
@@ -466,7 +469,8 @@ void TestSingleApplication::outOfDescriptors()
     // Once the flood is gone, the owner listens as before.
     flood.clear();
     Probe after(m_probe, {"--send", "after"}, environment());
-    QVERIFY2(after.process.waitForFinished(kWaitMs), qPrintable(after.diagnostics() + "\nowner " + owner->diagnostics()));
+    QVERIFY2(after.process.waitForFinished(kWaitMs),
+             qPrintable(after.diagnostics() + "\nowner " + owner->diagnostics()));
     QCOMPARE(after.lines(), (QStringList{"running 1", "sent 1"}));
     QVERIFY(owner->waitForLine("message after"));
     QVERIFY(owner->finish());

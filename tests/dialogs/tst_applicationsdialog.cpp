@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The applications dialog over a tree of desktop entries made by the test (the environment points the
 // desktop's data folders at it): what it lists, searching, checking with mouse and keys, the category
 // to add to, and icons read only for the lines on screen.
 #include "../support/DesktopEntryTree.h"
 #include "dialogs/ApplicationsDialog.h"
+#include "icons/extractIcon.h"
 #include "models/InstalledApplicationModel.h"
-#include "shell/extractIcon.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/ModalAnswer.h"
 #include "dialogs/EditDialog.h"
 #include "dialogs/EditDialogForm.h"
-#include "shell/IconPicker.h"
-#include "shell/extractIcon.h"
+#include "dialogs/IconPicker.h"
+#include "icons/extractIcon.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -51,8 +52,7 @@ QString fixture(const char *name)
     return QStringLiteral(PEXO_TEST_DATA_DIR "/icons/") + QLatin1String(name);
 }
 
-template <typename T>
-T *child(const EditDialog &dialog, const char *name)
+template <typename T> T *child(const EditDialog &dialog, const char *name)
 {
     return dialog.findChild<T *>(QLatin1String(name));
 }
@@ -109,11 +109,26 @@ void TestEditDialog::form_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("row");
 
-    QTest::addRow("name") << "label" << "Name" << "lineName" << "" << 0;
-    QTest::addRow("path") << "label_2" << "Path" << "linePath" << "btnSelectPath" << 1;
-    QTest::addRow("arguments") << "label_3" << "Arguments" << "lineArguments" << "" << 2;
-    QTest::addRow("working dir") << "label_4" << "Working Dir" << "lineWorkingDir" << "btnSelectWorkingDir" << 3;
-    QTest::addRow("icon path") << "label_5" << "Icon path" << "lineIconPath" << "btnSelectIconPath" << 4;
+    QTest::addRow("name") << "label"
+                          << "Name"
+                          << "lineName"
+                          << "" << 0;
+    QTest::addRow("path") << "label_2"
+                          << "Path"
+                          << "linePath"
+                          << "btnSelectPath" << 1;
+    QTest::addRow("arguments") << "label_3"
+                               << "Arguments"
+                               << "lineArguments"
+                               << "" << 2;
+    QTest::addRow("working dir") << "label_4"
+                                 << "Working Dir"
+                                 << "lineWorkingDir"
+                                 << "btnSelectWorkingDir" << 3;
+    QTest::addRow("icon path") << "label_5"
+                               << "Icon path"
+                               << "lineIconPath"
+                               << "btnSelectIconPath" << 4;
 }
 
 void TestEditDialog::form()
@@ -272,7 +287,8 @@ void TestEditDialog::fields_data()
     const char *texts[] = {"/usr/local/bin/tool --x=/tmp/a", "C:\\Tools\\app.exe", "", " spaced / name "};
     for (const auto &field : fields) {
         for (const char *text : texts)
-            QTest::addRow("%s: \"%s\"", field.field, text) << field.setter << field.getter << field.line << text;
+            QTest::addRow("%s: \"%s\"", field.field, text)
+                << field.setter << field.getter << field.line << text;
     }
 }
 
@@ -301,20 +317,34 @@ void TestEditDialog::iconLocation_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("index");
 
-    QTest::addRow("drive path with index") << "C:\\x.dll:12" << "C:\\x.dll" << 12;
-    QTest::addRow("drive path without index") << "C:\\x.dll" << "C:\\x.dll" << 0;
-    QTest::addRow("drive path, not a number") << "C:\\x.dll:abc" << "C:\\x.dll" << 0;
-    QTest::addRow("drive path, negative") << "C:\\x.dll:-3" << "C:\\x.dll" << 0;
-    QTest::addRow("linux path with index") << "/usr/share/x.ico:12" << "/usr/share/x.ico" << 12;
-    QTest::addRow("linux path without colon") << "/usr/share/x.ico" << "/usr/share/x.ico" << 0;
-    QTest::addRow("linux path, not a number") << "/usr/share/x.ico:12a" << "/usr/share/x.ico" << 0;
-    QTest::addRow("linux path, negative") << "/usr/share/x.ico:-1" << "/usr/share/x.ico" << 0;
-    QTest::addRow("trailing colon") << "/usr/share/x.ico:" << "/usr/share/x.ico" << 0;
-    QTest::addRow("index zero") << "/usr/share/x.ico:0" << "/usr/share/x.ico" << 0;
-    QTest::addRow("colon in a folder name") << "/srv/a:b/x.exe:2" << "/srv/a:b/x.exe" << 2;
-    QTest::addRow("theme name with index") << "utilities-terminal:0" << "utilities-terminal" << 0;
-    QTest::addRow("colon at position 1 only") << "C:" << "C:" << 0;
-    QTest::addRow("empty") << "" << "" << 0;
+    QTest::addRow("drive path with index") << "C:\\x.dll:12"
+                                           << "C:\\x.dll" << 12;
+    QTest::addRow("drive path without index") << "C:\\x.dll"
+                                              << "C:\\x.dll" << 0;
+    QTest::addRow("drive path, not a number") << "C:\\x.dll:abc"
+                                              << "C:\\x.dll" << 0;
+    QTest::addRow("drive path, negative") << "C:\\x.dll:-3"
+                                          << "C:\\x.dll" << 0;
+    QTest::addRow("linux path with index") << "/usr/share/x.ico:12"
+                                           << "/usr/share/x.ico" << 12;
+    QTest::addRow("linux path without colon") << "/usr/share/x.ico"
+                                              << "/usr/share/x.ico" << 0;
+    QTest::addRow("linux path, not a number") << "/usr/share/x.ico:12a"
+                                              << "/usr/share/x.ico" << 0;
+    QTest::addRow("linux path, negative") << "/usr/share/x.ico:-1"
+                                          << "/usr/share/x.ico" << 0;
+    QTest::addRow("trailing colon") << "/usr/share/x.ico:"
+                                    << "/usr/share/x.ico" << 0;
+    QTest::addRow("index zero") << "/usr/share/x.ico:0"
+                                << "/usr/share/x.ico" << 0;
+    QTest::addRow("colon in a folder name") << "/srv/a:b/x.exe:2"
+                                            << "/srv/a:b/x.exe" << 2;
+    QTest::addRow("theme name with index") << "utilities-terminal:0"
+                                           << "utilities-terminal" << 0;
+    QTest::addRow("colon at position 1 only") << "C:"
+                                              << "C:" << 0;
+    QTest::addRow("empty") << ""
+                           << "" << 0;
 }
 
 void TestEditDialog::iconLocation()
@@ -439,10 +469,12 @@ void TestEditDialog::selectIconPath_data()
     QTest::addRow("no index") << lib << lib << 0 << "" << 2 << lib + ":2";
     QTest::addRow("index not a number") << lib + ":x" << lib << 0 << "" << 1 << lib + ":1";
     QTest::addRow("negative index") << lib + ":-2" << lib << 0 << "" << 1 << lib + ":1";
-    QTest::addRow("empty, file typed in the picker") << "" << "" << -1 << lib << 1 << lib + ":1";
+    QTest::addRow("empty, file typed in the picker") << ""
+                                                     << "" << -1 << lib << 1 << lib + ":1";
     QTest::addRow("other file typed in the picker")
         << lib + ":3" << lib << 3 << fixture("app32.exe") << 2 << fixture("app32.exe") + ":2";
-    QTest::addRow("percent sign in the file name") << percent + ":1" << percent << 1 << "" << 3 << percent + ":3";
+    QTest::addRow("percent sign in the file name")
+        << percent + ":1" << percent << 1 << "" << 3 << percent + ":3";
     QTest::addRow("cancelled") << lib + ":3" << lib << 3 << "" << -1 << lib + ":3";
     QTest::addRow("cancelled, odd text kept") << lib + ":-2" << lib << 0 << "" << -1 << lib + ":-2";
 }

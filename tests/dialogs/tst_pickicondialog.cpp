@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/ModalAnswer.h"
+#include "dialogs/IconPicker.h"
 #include "dialogs/PickIconDialog.h"
-#include "shell/IconPicker.h"
-#include "shell/extractIcon.h"
+#include "icons/extractIcon.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>

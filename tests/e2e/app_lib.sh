@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shell library (bash, sourced after lib.sh) for the end-to-end tests of the pexo program itself.
 

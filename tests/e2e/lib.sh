@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shell library (bash, sourced) for the end-to-end tests: real programs under a real X server.
 #

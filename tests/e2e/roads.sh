@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # the variables set here are read by the tests that source this file
 # Shell library (bash, sourced after lib.sh and e2e_begin) for the end-to-end tests of the user's roads

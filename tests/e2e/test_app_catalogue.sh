@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A catalogue with categories and run items: the program shows it with the rows opened as config.ini
 # says, a typed filter narrows every grid, and a right click on the tray icon saves the settings and
 # compacts the file. The saved geometry is the window's at the next start.

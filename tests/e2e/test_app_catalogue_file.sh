@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # --export and --import of the real program. With no Pexo running they work on the catalogue of the
 # current folder without a window, a tray icon or a display: the export of one catalogue imported into
 # an empty folder gives the same categories, items, order and icon bytes; a file that is not a

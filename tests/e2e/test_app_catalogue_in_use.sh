@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One catalogue, one program: a second copy of the program (another file, as another build would be)
 # started in the folder whose catalogue the first copy holds says so in a message box that names the
 # folder and ends with exit code 1; the first copy goes on unaffected and no byte of the catalogue

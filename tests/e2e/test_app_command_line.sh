@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's command line: --help and --version print and create nothing, not even in the runtime
 # folder; --quit with nothing running does nothing; --toggle starts Pexo when none runs, then hides
 # its shown and active window and shows it again; --show reaches it from any folder without loading

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The single-instance channel survives a same-user process that opens a thousand connections while
 # Pexo can open only a few more files: the excess is dropped, a start meanwhile either reaches Pexo
 # or says that it did not (exit code 1, never a silent 0), and once the flood is over a start shows

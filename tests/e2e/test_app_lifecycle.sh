@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's life as a user sees it: the first start in an empty folder creates the catalogue
 # and shows the window; closing the window leaves the program in the tray; a click on the tray icon
 # brings it back, and so does a second start, which ends at once; a start after the program was

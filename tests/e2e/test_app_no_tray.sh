@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a system tray the program says so in a "Systray" message box and ends with exit code 1
 # once it is closed, without creating a catalogue or settings.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A start that overlaps the running instance's quit ends with exactly one running Pexo, twenty times
 # over. The quit closes the single-instance channel first; the new start then cannot hand over and
 # waits until the old process has given up the program's and the catalogue's names, and starts

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's way to start Pexo on a desktop (scripts/run-pexo, what `make run` calls): with a
 # display it starts the program in the current folder, which then holds the catalogue.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # "style.qss" in the working folder restyles the window: its bytes are Latin-1 text up to the first
 # zero byte, so a rule before that byte is painted and a rule after it is not.
 set -euo pipefail

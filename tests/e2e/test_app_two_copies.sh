@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One instance per executable file: two copies of the program in different folders both run, each
 # with its own window and tray icon; a second start of one copy goes to that copy only.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Files in the working folder that are not what the program expects never keep its window from
 # coming up: a FIFO named config.ini (opening it would wait for a writer for ever), a FIFO named
 # Pexo.sqlite (the catalogue is then unavailable, and the window says so), and a catalogue in a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The harness's own check of its process and file functions: exit codes and output of spawned
 # programs (a normal end, a signal, one that still runs), the fresh working folder and HOME, and
 # reading an SQLite file in the state a program leaves it (write-ahead log, exclusive locking)

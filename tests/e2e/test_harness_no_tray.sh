@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The harness's own check: a session started without a tray host offers no system tray, so a tray
 # program ends at once with exit code 1 and shows nothing.
 set -euo pipefail

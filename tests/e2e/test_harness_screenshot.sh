@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The harness's own check: screenshots are real pictures of the screen, and scripts/run-under-X
 # runs a command in a session of its own, passes on its exit code and leaves nothing running.
 set -euo pipefail

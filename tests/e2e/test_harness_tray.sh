@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The harness's own check: trayer docks a program's tray icon, and a click with each mouse button
 # reaches the program as the matching activation. A stand-in tray program (tray_probe) reports
 # what it receives and ends with exit code 0 on a right click.

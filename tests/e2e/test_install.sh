@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration: the install target puts the program, its desktop starter, a menu entry, an
 # autostart entry, the application icon in hicolor's sizes and as SVG, the manual page and AppStream
 # metadata under the prefix; both entries are valid desktop entries, the metadata validates, and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Categories: the tool bar's add button asks for a name and adds the category as the last row, open
 # (a cancelled dialog adds nothing); the category row's context menu renames a category, and deletes
 # one together with its run items.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Deleting: the Delete key removes the selected icon's run item, its row included. With a filter that
 # hides earlier items, it removes the item the user sees, not the one at the same place in the
 # category's own list.

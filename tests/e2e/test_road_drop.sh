@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Adding by dropping files: files dragged from another program (a real XDND drag of "text/uri-list")
 # and dropped onto a category's icon grid become run items of that category, one per readable file, in
 # the order of the drag: a program, a document, a picture (its own icon), a desktop entry and a Windows

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Editing: a right click on an icon opens "Edit Item" filled from the run item (accepted unchanged, it
 # writes the same values back); a changed name, path and icon location are stored and the icon is
 # rebuilt from the new location; a cancelled edit stores nothing.

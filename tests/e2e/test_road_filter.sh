@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Filtering: a wildcard pattern typed into the filter field narrows every grid to the items whose names
 # match it anywhere, case-insensitively, with "*" standing for any run of characters, "/" included.
 # The field's clear button empties it and every item shows again. Filtering stores nothing.

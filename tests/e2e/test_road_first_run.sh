@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # First start: without a catalogue the window explains in its tree how to begin, and files dragged from
 # another program (a real XDND drag of "text/uri-list") and dropped anywhere on that empty tree start a
 # first category, named after the folder they came from, that holds them in the order of the drag.

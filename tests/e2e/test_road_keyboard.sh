@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # From the keyboard: a summoned window is ready to type, and what is typed replaces the last filter;
 # Enter starts the first match; Escape clears the filter and, on an empty filter, puts the window away.
 # A second start and a click on the tray icon summon it alike. A category that the filter opened is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Launching: a double click on an icon starts its run item (under the platform's default style a
 # single click only selects): a program with its stored arguments in its stored working folder, a
 # document through the desktop's opener (xdg-open, given the document's path). An item whose file has

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reordering and moving by dragging icons: a drag of the first icon onto the third of the same grid
 # stores the positions 0, 1, 2 in the new order; a drag onto an empty spot of the same grid only moves
 # the icon on the screen and stores nothing; a drag onto an icon of another category's grid moves the

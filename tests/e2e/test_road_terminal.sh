@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Terminal programs: a desktop entry with Terminal=true (a copy of an htop-like entry whose program
 # exists) dragged from another program onto a grid becomes an item that runs the program in the
 # user's terminal emulator (here xterm, the system's x-terminal-emulator or the first one on PATH). A

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Undo and redo from the keyboard, and categories in the user's order. The Delete key removes an icon
 # and Ctrl+Z brings it back at its place, on the screen and in the file, with the same fields and icon
 # bytes under a new key; Ctrl+Shift+Z deletes it again and Ctrl+Y does nothing more. A category moves up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes to a catalogue through DataManager from a process of its own, so that tests can kill it in the
 // middle of its writes or starve it of disk space and then look at what reached the file.
 //

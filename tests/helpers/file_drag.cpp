@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drag source for the end-to-end tests: files dragged from another program, the way a file manager
 // offers them ("text/uri-list"), so that the program under test receives a real drop over XDND.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a catalogue for end-to-end tests with the benchmark's generator (named categories, run items
 // with distinct icons), so that the tests have one also in builds without the benchmarks.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finds things on the X screen for the end-to-end tests, so that they click where the program really
 // draws an icon instead of where a font or a style might put it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves the whole X screen ($DISPLAY) as a PNG file, or describes an image file.
 //
 //   screenshot FILE.png [X Y W H]

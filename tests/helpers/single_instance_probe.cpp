@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program around SingleApplication for tests that need real processes.
 //
 //   single_instance_probe [--send MESSAGE] [--timeout MS] [--window hidden|minimized|maximized|normal]
@@ -18,11 +19,11 @@
 // "import <path>"; the stand-in export and import succeed unless --transfer-fails gives the reason.
 // It also ends when its standard input closes.
 
-#include "app/CommandLine.h"
 #include "app/InstanceCommands.h"
-#include "app/InstanceStart.h"
 #include "app/SingleApplication.h"
-#include "shell/currentExecutable.h"
+#include "start/CommandLine.h"
+#include "start/InstanceStart.h"
+#include "system/currentExecutable.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -30,9 +31,9 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -120,7 +121,8 @@ int runInstance(int argc, char **argv)
     for (++i; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    InstanceStart start(CommandLine::parse(arguments), InstanceIdentity::ofProgram(currentExecutablePath()), InstanceStart::Timing());
+    InstanceStart start(CommandLine::parse(arguments), InstanceIdentity::ofProgram(currentExecutablePath()),
+                        InstanceStart::Timing());
     const InstanceStart::Outcome outcome = start.decide();
     say(QString("outcome %1 %2").arg(QString::fromLatin1(outcomeName(outcome))).arg(start.exitCode()));
     sayLines("out", start.output());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A same-user process that opens many connections to a Unix socket and holds them without a word,
 // for the end-to-end tests of the single-instance channel.
 //
@@ -5,7 +6,7 @@
 //
 // Prints "open N" (the connections that were made) and holds them until it is ended (SIGTERM).
 
-#include "shell/LocalSocketConnection.h"
+#include "instance/LocalSocketConnection.h"
 
 #include <QString>
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for a tray application, used by the end-to-end tests of the X harness itself.
 //
 // It starts the way a tray program does: without a system tray it says so and ends with exit code 1;

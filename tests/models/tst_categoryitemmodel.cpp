@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/NoDesktopOpener.h"
 #include "models/CategoryItemModel.h"
-#include "models/RunItemDelegate.h"
 #include "models/RunItemListModel.h"
 #include "models/RunItemMimePayload.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
+#include "widgets/RunItemDelegate.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QAbstractItemModelTester>
@@ -871,14 +872,16 @@ void TestCategoryItemModel::movesRequested()
     QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(1, 0)).center(), paint.get(),
                    Qt::MoveAction));
     QCOMPARE(requested.count(), 2);
-    QCOMPARE(requested.at(0), (QList<QVariant>{QVariant::fromValue(a->runItemAt(0)), QVariant::fromValue(a), 2}));
-    QCOMPARE(requested.at(1), (QList<QVariant>{QVariant::fromValue(a->runItemAt(1)), QVariant::fromValue(b), 1}));
+    QCOMPARE(requested.at(0),
+             (QList<QVariant>{QVariant::fromValue(a->runItemAt(0)), QVariant::fromValue(a), 2}));
+    QCOMPARE(requested.at(1),
+             (QList<QVariant>{QVariant::fromValue(a->runItemAt(1)), QVariant::fromValue(b), 1}));
     QCOMPARE(namesOf(a), QStringList({"Notepad", "Paint", "Mail"}));
     QCOMPARE(heard, QStringList());
 
     for (const QList<QVariant> &request : std::as_const(requested)) {
-        QVERIFY(tree.model->relocateRunItem(request.at(0).value<RunItem *>(), request.at(1).value<Category *>(),
-                                            request.at(2).toInt()));
+        QVERIFY(tree.model->relocateRunItem(request.at(0).value<RunItem *>(),
+                                            request.at(1).value<Category *>(), request.at(2).toInt()));
     }
     QCOMPARE(namesOf(a), QStringList({"Mail", "Notepad"}));
     QCOMPARE(namesOf(b), QStringList({"Terminal", "Paint", "Clock"}));

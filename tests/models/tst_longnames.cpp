@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts far longer than the catalogue's declared lengths (a name of 10 MB written by some other tool):
 // every place that shows them gets a bounded text, the stored value stays whole unless the user
 // replaces it, and what the user types is bounded to the declared lengths.
@@ -52,8 +53,8 @@ void TestLongNames::elided_data()
     QTest::addRow("one over") << QString(129, 'a') << 128 << QString(127, 'a') + QChar(0x2026);
     QTest::addRow("null stays null") << QString() << 128 << QString();
     // A character outside the basic plane takes two units and is never cut in half.
-    QTest::addRow("surrogate pair at the cut") << QString("ab") + QString::fromUtf8("\U0001F600") + "cd" << 4
-                                               << QString("ab") + QChar(0x2026);
+    QTest::addRow("surrogate pair at the cut")
+        << QString("ab") + QString::fromUtf8("\U0001F600") + "cd" << 4 << QString("ab") + QChar(0x2026);
 }
 
 void TestLongNames::elided()
@@ -172,9 +173,11 @@ void TestLongNames::categoryNameDialog_data()
     QTest::addColumn<QString>("typed"); // null: accepted as offered
     QTest::addColumn<QString>("expected");
     QTest::addRow("long name left as offered") << kHuge << QString() << kHuge;
-    QTest::addRow("long name replaced") << kHuge << "Short" << "Short";
+    QTest::addRow("long name replaced") << kHuge << "Short"
+                                        << "Short";
     QTest::addRow("typing is bounded") << "Tools" << QString(200, 't') << QString(FieldLengths::Name, 't');
-    QTest::addRow("new name") << QString() << "Games" << "Games";
+    QTest::addRow("new name") << QString() << "Games"
+                              << "Games";
 }
 
 void TestLongNames::categoryNameDialog()

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-item icons drawn at the density of the screen: from their source when it is still there, from
 // the stored image otherwise, and through a real grid. Runs at the scale factor QT_SCALE_FACTOR gives
 // (2 unless set; CTest runs it at 1.5 too).
+#include "icons/extractIcon.h"
 #include "models/RunItemIcon.h"
 #include "models/RunItemListModel.h"
-#include "shell/extractIcon.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
 #include "widgets/RunItemListWidget.h"
@@ -96,10 +97,10 @@ void TestRunItemIcon::drawnFromTheSource_data()
     QTest::addRow("icon file at 2") << fixture("ratios.ico") << "ratios.ico" << 2.0;
     QTest::addRow("icon file at 1") << fixture("ratios.ico") << "ratios.ico" << 1.0;
     // The theme draws this icon apart at 32 and at 64 pixels.
-    QTest::addRow("theme icon at 2") << "pexo-ratio-icon" << "theme/pexo-test/64x64/apps/pexo-ratio-icon.png"
-                                     << 2.0;
-    QTest::addRow("theme icon at 1") << "pexo-ratio-icon" << "theme/pexo-test/32x32/apps/pexo-ratio-icon.png"
-                                     << 1.0;
+    QTest::addRow("theme icon at 2") << "pexo-ratio-icon"
+                                     << "theme/pexo-test/64x64/apps/pexo-ratio-icon.png" << 2.0;
+    QTest::addRow("theme icon at 1") << "pexo-ratio-icon"
+                                     << "theme/pexo-test/32x32/apps/pexo-ratio-icon.png" << 1.0;
 }
 
 void TestRunItemIcon::drawnFromTheSource()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shell library (bash, sourced) for the Debian package's tests: the package that the package_build
 # test made ($PEXO_PACKAGE_DIR), and pass/fail reporting.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package installs on a clean Debian 12 with apt, which brings every dependency; the
 # installed program answers `pexo --version` with the package's version, its libraries and Qt plugins
 # resolve, and removing the package leaves none of its files behind.

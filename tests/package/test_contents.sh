@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the Debian package holds: the program and its desktop starter, the menu and autostart entries
 # (valid desktop entries that name the installed starter), the application icon at every size and as
 # SVG, the manual page, AppStream metadata that validates, the changelog and copyright file, and

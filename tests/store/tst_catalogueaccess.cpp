@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the store makes of a catalogue it cannot fully use: not a file at all, a file it may only
 // read, a file that another process holds. The catalogue is never taken for an empty one, nothing
 // blocks, and every refused change says why.
@@ -73,8 +74,8 @@ QByteArray folderState(const QString &path)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const QDir folder(path);
-    for (const QFileInfo &entry :
-         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo &entry : folder.entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         hash.addData(entry.fileName().toUtf8());
         QFile file(entry.filePath());
         if (entry.isFile() && file.open(QIODevice::ReadOnly))
@@ -159,10 +160,14 @@ void TestCatalogueAccess::refusesWhatIsNoCatalogue_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("reason");
-    QTest::addRow("FIFO") << "fifo" << "is not a regular file";
-    QTest::addRow("folder") << "folder" << "is a folder";
-    QTest::addRow("new catalogue in a read-only folder") << "read-only folder" << "cannot be created here";
-    QTest::addRow("catalogue nobody may read") << "unreadable" << "cannot be opened";
+    QTest::addRow("FIFO") << "fifo"
+                          << "is not a regular file";
+    QTest::addRow("folder") << "folder"
+                            << "is a folder";
+    QTest::addRow("new catalogue in a read-only folder") << "read-only folder"
+                                                         << "cannot be created here";
+    QTest::addRow("catalogue nobody may read") << "unreadable"
+                                               << "cannot be opened";
 }
 
 void TestCatalogueAccess::refusesWhatIsNoCatalogue()
@@ -281,7 +286,8 @@ void TestCatalogueAccess::heldCatalogueFailsAtOnce()
         DataManager store;
         qInstallMessageHandler(previous);
         QCOMPARE(store.access(), DataManager::Access::Unavailable);
-        QVERIFY2(store.accessProblem().contains("in use by another program"), qPrintable(store.accessProblem()));
+        QVERIFY2(store.accessProblem().contains("in use by another program"),
+                 qPrintable(store.accessProblem()));
         QVERIFY(g_messages.contains(kFatal));
         QVERIFY(store.loadCategories().isEmpty());
         QCOMPARE(attemptEveryWrite(store), 5);

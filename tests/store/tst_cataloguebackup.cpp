@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The daily backups of the catalogue: a copy made through SQLite's online backup while the program
 // holds the catalogue open, one file a day, the last seven days kept, taken before the first write.
 
@@ -53,15 +54,17 @@ QStringList dump(const QString &connection)
 {
     QStringList rows;
     QSqlQuery query(QSqlDatabase::database(connection));
-    for (const char *sql : {"SELECT * FROM Category ORDER BY cat_id", "SELECT * FROM RunItem ORDER BY ri_id"}) {
+    for (const char *sql :
+         {"SELECT * FROM Category ORDER BY cat_id", "SELECT * FROM RunItem ORDER BY ri_id"}) {
         if (!query.exec(QLatin1String(sql)))
             return {"query failed: " + QString::fromLatin1(sql)};
         while (query.next()) {
             QStringList values;
             for (int i = 0; i < query.record().count(); ++i) {
                 const QVariant value = query.value(i);
-                values << (value.typeId() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray().toHex())
-                                                                    : value.toString());
+                values << (value.typeId() == QMetaType::QByteArray
+                               ? QString::fromLatin1(value.toByteArray().toHex())
+                               : value.toString());
             }
             rows << values.join('|');
         }

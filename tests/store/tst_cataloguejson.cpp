@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON form of the catalogue: everything written comes back, and the reader, which takes files
 // from anywhere, refuses each kind of bad input with a sentence that says where and why.
 
@@ -64,7 +65,8 @@ QStringList describe(const QList<CategoryRecord> &categories)
     const auto show = [](const QString &text) { return text.isNull() ? QString("NULL") : '"' + text + '"'; };
     QStringList lines;
     for (const CategoryRecord &category : categories) {
-        lines << QString("category %1 %2 %3").arg(category.id).arg(category.position).arg(show(category.name));
+        lines
+            << QString("category %1 %2 %3").arg(category.id).arg(category.position).arg(show(category.name));
         for (const RunItemRecord &item : category.runItems) {
             lines << QString("  item %1 %2 %3 %4 %5 %6 %7 %8")
                          .arg(item.id)
@@ -131,11 +133,29 @@ void TestCatalogueJson::writesEveryColumnAndReadsItBack()
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     QCOMPARE(root.value("format").toString(), QString("pexo-catalogue"));
     QCOMPARE(root.value("version").toInt(), 1);
-    const QJsonObject editor = root.value("categories").toArray().at(0).toObject().value("runItems").toArray().at(0).toObject();
+    const QJsonObject editor =
+        root.value("categories").toArray().at(0).toObject().value("runItems").toArray().at(0).toObject();
     QCOMPARE(QByteArray::fromBase64(editor.value("icon").toString().toLatin1()), png(32, 32));
     QCOMPARE(editor.value("workingDirectory"), QJsonValue(""));
-    QVERIFY(root.value("categories").toArray().at(0).toObject().value("runItems").toArray().at(1).toObject().value("arguments").isNull());
-    QVERIFY(!root.value("categories").toArray().at(0).toObject().value("runItems").toArray().at(1).toObject().contains("icon"));
+    QVERIFY(root.value("categories")
+                .toArray()
+                .at(0)
+                .toObject()
+                .value("runItems")
+                .toArray()
+                .at(1)
+                .toObject()
+                .value("arguments")
+                .isNull());
+    QVERIFY(!root.value("categories")
+                 .toArray()
+                 .at(0)
+                 .toObject()
+                 .value("runItems")
+                 .toArray()
+                 .at(1)
+                 .toObject()
+                 .contains("icon"));
 
     QList<CategoryRecord> read;
     QString error;
@@ -181,26 +201,28 @@ void TestCatalogueJson::refusesBadInput_data()
     QTest::addRow("no categories") << QByteArray(R"({"format":"pexo-catalogue","version":1})") << "no list";
     QTest::addRow("deep nesting") << QByteArray(100000, '[') << "not valid JSON";
     QTest::addRow("over the size") << QByteArray(CatalogueJson::MaxFileBytes + 1, ' ') << "larger than";
-    QTest::addRow("too many categories") << manyObjects("categories", CatalogueJson::MaxCategories + 1)
-                                         << "more than 10000 categories";
+    QTest::addRow("too many categories")
+        << manyObjects("categories", CatalogueJson::MaxCategories + 1) << "more than 10000 categories";
     QTest::addRow("too many items") << manyObjects("runItems", CatalogueJson::MaxRunItems / 3 + 1)
                                     << "more than 200000 run items";
 
     QTest::addRow("category not an object")
-        << QByteArray(R"({"format":"pexo-catalogue","version":1,"categories":[5]})") << "Category 1: not an object";
+        << QByteArray(R"({"format":"pexo-catalogue","version":1,"categories":[5]})")
+        << "Category 1: not an object";
     QTest::addRow("item not an object")
         << variant({}, [](QJsonObject &category) { category.insert("runItems", QJsonArray{"x"}); })
         << "Category 1, run item 1: not an object";
-    QTest::addRow("items not a list") << variant({}, [](QJsonObject &category) { category.insert("runItems", "x"); })
-                                      << "\"runItems\" is not a list";
+    QTest::addRow("items not a list")
+        << variant({}, [](QJsonObject &category) { category.insert("runItems", "x"); })
+        << "\"runItems\" is not a list";
     QTest::addRow("name a number") << variant([](QJsonObject &item) { item.insert("name", 7); })
                                    << "Category 1, run item 1: \"name\" is not a text";
     QTest::addRow("category name an object")
         << variant({}, [](QJsonObject &category) { category.insert("name", QJsonObject()); })
         << "Category 1: \"name\" is not a text";
-    QTest::addRow("path too long")
-        << variant([](QJsonObject &item) { item.insert("filePath", QString(CatalogueJson::MaxTextLength + 1, 'a')); })
-        << "\"filePath\" is longer than 32768 characters";
+    QTest::addRow("path too long") << variant([](QJsonObject &item) {
+        item.insert("filePath", QString(CatalogueJson::MaxTextLength + 1, 'a'));
+    }) << "\"filePath\" is longer than 32768 characters";
     QTest::addRow("position a fraction") << variant([](QJsonObject &item) { item.insert("position", 1.5); })
                                          << "\"position\" is not a whole number";
     QTest::addRow("position past 32 bits")
@@ -208,8 +230,9 @@ void TestCatalogueJson::refusesBadInput_data()
         << "\"position\" is not a whole number";
     QTest::addRow("position a text") << variant([](QJsonObject &item) { item.insert("position", "1"); })
                                      << "\"position\" is not a whole number";
-    QTest::addRow("icon not base64") << variant([](QJsonObject &item) { item.insert("icon", "!!not base64!!"); })
-                                     << "\"icon\" is not base64";
+    QTest::addRow("icon not base64") << variant([](QJsonObject &item) {
+        item.insert("icon", "!!not base64!!");
+    }) << "\"icon\" is not base64";
     QTest::addRow("icon not a PNG") << variant([](QJsonObject &item) {
         item.insert("icon", QString::fromLatin1(QByteArray("GIF89a and the rest of a picture").toBase64()));
     }) << "\"icon\" is not a PNG image";
@@ -219,7 +242,8 @@ void TestCatalogueJson::refusesBadInput_data()
         item.insert("icon", QString::fromLatin1(header.toBase64()));
     }) << "not an icon";
     QTest::addRow("icon too many bytes") << variant([](QJsonObject &item) {
-        item.insert("icon", QString::fromLatin1((png(1, 1) + QByteArray(CatalogueJson::MaxIconBytes, 'x')).toBase64()));
+        item.insert("icon", QString::fromLatin1(
+                                (png(1, 1) + QByteArray(CatalogueJson::MaxIconBytes, 'x')).toBase64()));
     }) << "larger than 256 KiB";
     QTest::addRow("icon a number") << variant([](QJsonObject &item) { item.insert("icon", 3); })
                                    << "\"icon\" is not a text";

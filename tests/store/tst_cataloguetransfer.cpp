@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export and import of a whole catalogue through the real store: what goes out into a file comes
 // back into another catalogue as the same categories, items, order and icon bytes, as new rows that
 // never touch the ones already there; a file that cannot be imported changes nothing.
@@ -39,7 +40,8 @@ QPixmap drawIcon(int seed)
 // item without an icon, empty and missing values.
 void buildCatalogue(DataManager &store)
 {
-    const QList<QPair<QString, int>> plan = {{"Internet", 4}, {"Empty", 0}, {QString::fromUtf8("B\u00fcro"), 3}};
+    const QList<QPair<QString, int>> plan = {
+        {"Internet", 4}, {"Empty", 0}, {QString::fromUtf8("B\u00fcro"), 3}};
     int seed = 0;
     for (int c = 0; c < plan.size(); ++c) {
         std::unique_ptr<Category> category(store.addCategory(c, plan.at(c).first));
@@ -112,7 +114,10 @@ private slots:
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
-    void enter(const QString &folder) { QVERIFY(QDir().mkpath(path(folder)) && QDir::setCurrent(path(folder))); }
+    void enter(const QString &folder)
+    {
+        QVERIFY(QDir().mkpath(path(folder)) && QDir::setCurrent(path(folder)));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_startDir;
@@ -140,7 +145,8 @@ void TestCatalogueTransfer::exportThenImportIntoEmptyCatalogue()
         buildCatalogue(store);
         original = contents();
         QString error;
-        QVERIFY2(CatalogueTransfer::exportCatalogue(store, path("catalogue.json"), &error), qPrintable(error));
+        QVERIFY2(CatalogueTransfer::exportCatalogue(store, path("catalogue.json"), &error),
+                 qPrintable(error));
     }
     QCOMPARE(original.size(), 3 + 7);
 
@@ -148,7 +154,8 @@ void TestCatalogueTransfer::exportThenImportIntoEmptyCatalogue()
     DataManager store;
     QList<Category *> imported;
     QString error;
-    QVERIFY2(CatalogueTransfer::importCatalogue(store, path("catalogue.json"), &imported, &error), qPrintable(error));
+    QVERIFY2(CatalogueTransfer::importCatalogue(store, path("catalogue.json"), &imported, &error),
+             qPrintable(error));
     QCOMPARE(contents(), original);
 
     // The categories handed back are what a reload gives: the window shows the catalogue as stored.
@@ -198,7 +205,8 @@ void TestCatalogueTransfer::importAddsAfterWhatIsThere()
     for (int round = 1; round <= 2; ++round) {
         QList<Category *> imported;
         QString error;
-        QVERIFY2(CatalogueTransfer::importCatalogue(store, path("catalogue.json"), &imported, &error), qPrintable(error));
+        QVERIFY2(CatalogueTransfer::importCatalogue(store, path("catalogue.json"), &imported, &error),
+                 qPrintable(error));
         QCOMPARE(imported.size(), 3);
         for (int i = 0; i < imported.size(); ++i)
             QCOMPARE(imported.at(i)->position(), 8 + (round - 1) * 3 + i);
@@ -302,7 +310,8 @@ void TestCatalogueTransfer::withoutRunningProgram()
     }
     int count = -1;
     QString error;
-    QVERIFY2(CatalogueTransfer::exportCurrentCatalogue(path("catalogue.json"), &count, &error), qPrintable(error));
+    QVERIFY2(CatalogueTransfer::exportCurrentCatalogue(path("catalogue.json"), &count, &error),
+             qPrintable(error));
     QCOMPARE(count, 3);
     QStringList original;
     {
@@ -311,7 +320,8 @@ void TestCatalogueTransfer::withoutRunningProgram()
     }
 
     enter("second");
-    QVERIFY2(CatalogueTransfer::importIntoCurrentCatalogue(path("catalogue.json"), &count, &error), qPrintable(error));
+    QVERIFY2(CatalogueTransfer::importIntoCurrentCatalogue(path("catalogue.json"), &count, &error),
+             qPrintable(error));
     QCOMPARE(count, 3);
     DataManager store;
     QCOMPARE(contents(), original);

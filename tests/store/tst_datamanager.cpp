@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
@@ -553,7 +554,8 @@ void TestDataManager::loadRepairsPositions_data()
     QTest::addRow("gaps") << QList<int>{5, 0, 2, 9} << QStringList{"b", "c", "a", "d"};
     // Deleting a and b left c, d at 2, 3; e and f were added at the count, 2 and 3: the start after
     // that showed c e d f (equal positions in the table's order), and that order is kept.
-    QTest::addRow("repeated after deletes and adds") << QList<int>{2, 3, 2, 3} << QStringList{"a", "c", "b", "d"};
+    QTest::addRow("repeated after deletes and adds")
+        << QList<int>{2, 3, 2, 3} << QStringList{"a", "c", "b", "d"};
     QTest::addRow("all equal") << QList<int>{1, 1, 1, 1} << QStringList{"a", "b", "c", "d"};
 }
 
@@ -591,8 +593,9 @@ void TestDataManager::loadRepairsPositions()
         QCOMPARE(namesOf(categories.at(0).get()), order);
         QCOMPARE(positionsOf(categories.at(0).get()), (QList<int>{0, 1, 2, 3}));
         QVERIFY(categories.at(1)->runItems().isEmpty());
-        QCOMPARE(fetch("SELECT name, position FROM RunItem WHERE name <> 'orphan' ORDER BY position"),
-                 (QList<QVariantList>{{order.at(0), 0}, {order.at(1), 1}, {order.at(2), 2}, {order.at(3), 3}}));
+        QCOMPARE(
+            fetch("SELECT name, position FROM RunItem WHERE name <> 'orphan' ORDER BY position"),
+            (QList<QVariantList>{{order.at(0), 0}, {order.at(1), 1}, {order.at(2), 2}, {order.at(3), 3}}));
         QCOMPARE(fetch("SELECT name FROM Category ORDER BY position"),
                  (QList<QVariantList>{{"early"}, {"late"}, {"tied"}}));
         // Repaired once, in one transaction; the next start finds nothing to do.
@@ -623,10 +626,10 @@ void TestDataManager::positionsStayUniqueAcrossDeleteAddAndMove()
         QVERIFY(store.commitChange());
         store.endChange();
         delete middle;
-        QCOMPARE(g_statements, (QStringList{"BEGIN EXCLUSIVE TRANSACTION", "DELETE FROM RunItem WHERE ri_id=:ri_id",
-                                            "UPDATE RunItem SET position=:position WHERE ri_id=:ri_id",
-                                            "UPDATE RunItem SET position=:position WHERE ri_id=:ri_id",
-                                            "COMMIT"}));
+        QCOMPARE(g_statements,
+                 (QStringList{"BEGIN EXCLUSIVE TRANSACTION", "DELETE FROM RunItem WHERE ri_id=:ri_id",
+                              "UPDATE RunItem SET position=:position WHERE ri_id=:ri_id",
+                              "UPDATE RunItem SET position=:position WHERE ri_id=:ri_id", "COMMIT"}));
         QCOMPARE(fetch("SELECT name, position FROM RunItem ORDER BY ri_id"),
                  (QList<QVariantList>{{"a", 0}, {"c", 1}}));
 
@@ -684,7 +687,8 @@ void TestDataManager::changeRefusedHalfwayIsRolledBack()
         QVERIFY(store.addRunItem(item));
         category->addRunItem(item);
     }
-    QVERIFY(execute(QString("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused here'); END").arg(refusing)));
+    QVERIFY(execute(
+        QString("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused here'); END").arg(refusing)));
     const QList<QVariantList> before = fetch("SELECT ri_id, name, position FROM RunItem ORDER BY ri_id");
     RunItem *first = category->runItemAt(0);
     category->removeRunItem(first);
@@ -747,11 +751,13 @@ void TestDataManager::restoreCategoryStoresEverythingUnderNewKeys()
             item->setIconPath(QString("/icons/%1.png:%1").arg(i));
             QVERIFY(store.addRunItem(item.get()));
         }
-        QVERIFY(execute(QString("UPDATE RunItem SET iconData = x'%1' WHERE name = 'item 1'").arg(QString::fromLatin1(png.toHex()))));
+        QVERIFY(execute(QString("UPDATE RunItem SET iconData = x'%1' WHERE name = 'item 1'")
+                            .arg(QString::fromLatin1(png.toHex()))));
         oldCategory = doomed->id();
     }
-    const QString columns = "SELECT position, name, filePath, arguments, workingDirectory, iconPath, iconData, "
-                            "typeof(arguments) FROM RunItem ORDER BY position";
+    const QString columns =
+        "SELECT position, name, filePath, arguments, workingDirectory, iconPath, iconData, "
+        "typeof(arguments) FROM RunItem ORDER BY position";
     DataManager store;
     const Categories categories = load(store);
     Category *doomed = categories.at(1).get();

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "launch/RunItemStart.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 namespace {
@@ -54,7 +55,6 @@ private slots:
     void lookups();
     void destructorDeletesItems();
     void runRefusesMissingFiles();
-    void updateIconClearsForEmptyLocation();
     void encodedIconDecodedOnFirstUse_data();
     void encodedIconDecodedOnFirstUse();
     void encodedIconFarLargerThanAnIcon_data();
@@ -86,11 +86,15 @@ void TestRecords::isValid_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("filePath");
     QTest::addColumn<bool>("valid");
-    QTest::addRow("both") << "Editor" << "/usr/bin/editor" << true;
-    QTest::addRow("path without name") << "" << "/usr/bin/editor" << false;
-    QTest::addRow("name without path") << "Editor" << "" << false;
+    QTest::addRow("both") << "Editor"
+                          << "/usr/bin/editor" << true;
+    QTest::addRow("path without name") << ""
+                                       << "/usr/bin/editor" << false;
+    QTest::addRow("name without path") << "Editor"
+                                       << "" << false;
     QTest::addRow("neither") << QString() << QString() << false;
-    QTest::addRow("blank name counts") << " " << "/x" << true;
+    QTest::addRow("blank name counts") << " "
+                                       << "/x" << true;
 }
 
 void TestRecords::isValid()
@@ -250,22 +254,11 @@ void TestRecords::runRefusesMissingFiles()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     RunItem item;
-    QVERIFY(!item.run());
+    QVERIFY(!startRunItem(item));
     item.setFilePath(dir.filePath(QStringLiteral("deleted-long-ago")));
-    QVERIFY(!item.run());
+    QVERIFY(!startRunItem(item));
     item.setFilePath(QStringLiteral("%SystemRoot%/notepad.exe"));
-    QVERIFY(!item.run());
-}
-
-void TestRecords::updateIconClearsForEmptyLocation()
-{
-    RunItem item;
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::red);
-    item.setIcon(pixmap);
-    QVERIFY(!item.icon().isNull());
-    item.updateIcon();
-    QVERIFY(item.icon().isNull());
+    QVERIFY(!startRunItem(item));
 }
 
 void TestRecords::encodedIconDecodedOnFirstUse_data()
@@ -308,7 +301,7 @@ void TestRecords::encodedIconDecodedOnFirstUse()
     QCOMPARE(item.icon().size(), QSize(16, 16));
     QVERIFY(item.encodedIcon().isNull());
     item.setEncodedIcon(png);
-    item.updateIcon(); // empty location
+    item.setIcon(QPixmap());
     QVERIFY(item.icon().isNull());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The category tree as the program sets it up: a real CategoryItemModel with real Category and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A tree of desktop entries in a temporary folder, laid out like a machine's data folders: "home" for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Writes a Windows shortcut made by the fixtures' MS-SHLLINK writer to a file, for tests that need a
@@ -18,5 +19,6 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 inline bool writeLnkFile(const QString &path, const LnkContents &contents)
 {
     const std::vector<uint8_t> bytes = writeLnk(contents);
-    return writeBytes(path, QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+    return writeBytes(path,
+                      QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Answers a modal dialog from inside its exec() loop, as a user would: a short-period timer waits for

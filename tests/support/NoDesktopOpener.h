@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Keeps the desktop's opener (xdg-open) off PATH while it lives: launching then hands documents and

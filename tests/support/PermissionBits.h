@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // While an instance lives, the calling thread obeys file permission bits even when it runs as root

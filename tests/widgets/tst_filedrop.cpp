@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped from outside onto the category tree of the main window: one new run item per URL.
-#include "../support/LnkFile.h"
 #include "../support/CategoryTree.h"
-#include "shell/extractIcon.h"
+#include "../support/LnkFile.h"
+#include "icons/extractIcon.h"
 #include "widgets/MainWindow.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window of a catalogue without categories: the tree's hint, and files dropped on the empty
 // tree starting a first category. The receiver of the tree's request adds the category to the real
 // category model the way the controller does (the whole road runs in the end-to-end tests).

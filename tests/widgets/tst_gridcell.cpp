@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells of a grid that shows names: their size, the name's lines, and what a real grid paints.
 #include "models/RunItemListModel.h"
 #include "store/Category.h"

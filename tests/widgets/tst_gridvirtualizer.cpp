@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A catalogue far larger than the window: the tree keeps grids only near what it shows, and every row
 // still has the height of its grid, so that scrolling shows every grid with its icons in the frame
 // that brings it into view.
@@ -120,7 +121,11 @@ struct BigTree
             if (!area.contains(probe))
                 continue;
             if (painted.pixel(probe) != colourOf(row).rgb()) {
-                faults << QStringLiteral("row %1: icon not painted at %2,%3: %4").arg(row).arg(probe.x()).arg(probe.y()).arg(painted.pixel(probe), 0, 16);
+                faults << QStringLiteral("row %1: icon not painted at %2,%3: %4")
+                              .arg(row)
+                              .arg(probe.x())
+                              .arg(probe.y())
+                              .arg(painted.pixel(probe), 0, 16);
             }
         }
         if (gridsSeen == 0)
@@ -202,7 +207,8 @@ void TestGridVirtualizer::filterCountsRowsWithoutGrids()
     };
     for (int row = 0; row < Categories; ++row) {
         QCOMPARE(big.model->visibleItemCount(row), shown(row));
-        QTRY_COMPARE(big.tree.visualRect(big.gridRow(row)).height(), RunItemListWidget::heightFor(shown(row), width));
+        QTRY_COMPARE(big.tree.visualRect(big.gridRow(row)).height(),
+                     RunItemListWidget::heightFor(shown(row), width));
     }
     // A grid made after the pattern came shows what its row was counted with.
     QScrollBar *bar = big.tree.verticalScrollBar();

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/CategoryTree.h"
-#include "models/RunItemDelegate.h"
 #include "models/RunItemMimePayload.h"
+#include "widgets/RunItemDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window from the keyboard alone: the real window with its filter field and the category
 // tree over a real category model, every grid open as the tree's persistent editor, driven by key
 // events sent to whatever widget has the focus. Every run item starts a small recording script, so

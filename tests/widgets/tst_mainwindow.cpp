@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/CategoryTree.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/MainWindow.h"

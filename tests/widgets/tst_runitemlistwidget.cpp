@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/RunItemListModel.h"
 #include "models/RunItemMimePayload.h"
 #include "models/WildcardFilterProxyModel.h"
@@ -280,7 +281,8 @@ void TestRunItemListWidget::dropBetweenLabelledCells()
     QCOMPARE(f.grid->visualRect(f.proxy->index(3, 0)).topLeft(), QPoint(0, cell.height()));
 
     std::unique_ptr<QMimeData> mime(f.model->mimeData({f.model->index(4, 0)}));
-    const QPoint position(int(cells.x() * cell.width()) + pixels.x(), int(cells.y() * cell.height()) + pixels.y());
+    const QPoint position(int(cells.x() * cell.width()) + pixels.x(),
+                          int(cells.y() * cell.height()) + pixels.y());
     QVERIFY(dropAt(f.grid->viewport(), position, mime.get()));
     QStringList names;
     for (const int i : expected)

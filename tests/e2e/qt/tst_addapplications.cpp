@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installed applications added inside the real program: main() points the desktop's data folders at a
 // tree of desktop entries made here and hands over to Application::run on an empty catalogue; the
 // checks run from its event loop, in order, and the last one quits through the window's Quit action.

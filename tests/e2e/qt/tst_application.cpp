@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application controller, driven inside the real program: main() hands over to Application::run,
 // which creates the single-instance application object, the store, the model and the window itself;
 // the checks run from its event loop once init has shown the window. It needs a system tray, so CTest
@@ -8,13 +9,14 @@
 // after the event loop has ended (the exit code, the main window gone) is checked in main().
 
 #include "app/Application.h"
-#include "app/InstanceMessageFrame.h"
-#include "app/InstanceStart.h"
 #include "app/SingleApplication.h"
-#include "app/undo/EditHistory.h"
 #include "dialogs/EditDialog.h"
-#include "shell/LocalSocketConnection.h"
+#include "editing/EditHistory.h"
+#include "icons/extractIcon.h"
+#include "instance/InstanceMessageFrame.h"
+#include "instance/LocalSocketConnection.h"
 #include "models/CategoryItemModel.h"
+#include "start/InstanceStart.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/FieldLengths.h"
@@ -28,9 +30,8 @@
 #include <QAction>
 #include <QDir>
 #include <QInputDialog>
-#include <QMimeData>
-#include <QStatusBar>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSessionManager>
@@ -144,8 +145,9 @@ QStringList describe(const QList<Category *> &categories, bool byPlace)
         lines << QString("%1 %2").arg(byPlace ? row : category->position()).arg(category->name());
         for (int index = 0; index < category->runItems().size(); ++index) {
             const RunItem *item = category->runItems().at(index);
-            lines << QString("  %1 %2|%3|%4").arg(byPlace ? index : item->position()).arg(item->name(),
-                                                                                          item->filePath(), item->arguments());
+            lines << QString("  %1 %2|%3|%4")
+                         .arg(byPlace ? index : item->position())
+                         .arg(item->name(), item->filePath(), item->arguments());
         }
     }
     return lines;
@@ -163,9 +165,10 @@ QStringList describeFile()
                            "ORDER BY position, ri_id")
                        .arg(categories.value(0).toInt()));
         while (items.next())
-            lines << QString("  %1 %2|%3|%4").arg(items.value(0).toInt()).arg(items.value(1).toString(),
-                                                                               items.value(2).toString(),
-                                                                               items.value(3).toString());
+            lines << QString("  %1 %2|%3|%4")
+                         .arg(items.value(0).toInt())
+                         .arg(items.value(1).toString(), items.value(2).toString(),
+                              items.value(3).toString());
     }
     return lines;
 }
@@ -176,7 +179,7 @@ RunItem *newRunItem(const QString &name, const QString &filePath)
     item->setName(name);
     item->setFilePath(filePath);
     item->setIconPath(QString(PEXO_TEST_DATA_DIR) + "/icons/image.png");
-    item->updateIcon();
+    item->setIcon(storedIcon(item->iconPath()));
     return item;
 }
 
@@ -214,7 +217,8 @@ private:
     // the event loop then reads and carries it out.
     bool sendToOwnChannel(const QString &message)
     {
-        const QStringList paths = m_app->m_instanceClaim ? m_app->m_instanceClaim->socketPaths() : QStringList();
+        const QStringList paths =
+            m_app->m_instanceClaim ? m_app->m_instanceClaim->socketPaths() : QStringList();
         const std::optional<QByteArray> frame = InstanceMessageFrame::encode(message);
         LocalSocketConnection connection;
         return !paths.isEmpty() && frame && connection.connectTo(paths.first()) &&
@@ -415,11 +419,15 @@ void ApplicationTest::renameCategory_data()
 {
     QTest::addColumn<QString>("answer"); // null: Cancel
     QTest::addColumn<QString>("expected");
-    QTest::addRow("new name") << "Utilities" << "Utilities";
-    QTest::addRow("same name") << "Rename me" << "Rename me";
-    QTest::addRow("empty name") << "" << "Rename me";
+    QTest::addRow("new name") << "Utilities"
+                              << "Utilities";
+    QTest::addRow("same name") << "Rename me"
+                               << "Rename me";
+    QTest::addRow("empty name") << ""
+                                << "Rename me";
     QTest::addRow("cancelled") << QString() << "Rename me";
-    QTest::addRow("differs in case only") << "rename me" << "rename me";
+    QTest::addRow("differs in case only") << "rename me"
+                                          << "rename me";
 }
 
 void ApplicationTest::renameCategory()
@@ -464,12 +472,18 @@ void ApplicationTest::addRunItem_data()
     QTest::addColumn<bool>("knownCategory");
     QTest::addColumn<bool>("databaseRefuses");
     QTest::addColumn<bool>("added");
-    QTest::addRow("valid") << "Alpha editor" << "/usr/bin/alpha" << true << false << true;
-    QTest::addRow("second valid") << "Beta viewer" << "/usr/bin/beta" << true << false << true;
-    QTest::addRow("empty name") << "" << "/usr/bin/gamma" << true << false << false;
-    QTest::addRow("empty file path") << "Gamma" << "" << true << false << false;
-    QTest::addRow("unknown category") << "Delta" << "/usr/bin/delta" << false << false << false;
-    QTest::addRow("database refuses") << "Epsilon" << "/usr/bin/epsilon" << true << true << false;
+    QTest::addRow("valid") << "Alpha editor"
+                           << "/usr/bin/alpha" << true << false << true;
+    QTest::addRow("second valid") << "Beta viewer"
+                                  << "/usr/bin/beta" << true << false << true;
+    QTest::addRow("empty name") << ""
+                                << "/usr/bin/gamma" << true << false << false;
+    QTest::addRow("empty file path") << "Gamma"
+                                     << "" << true << false << false;
+    QTest::addRow("unknown category") << "Delta"
+                                      << "/usr/bin/delta" << false << false << false;
+    QTest::addRow("database refuses") << "Epsilon"
+                                      << "/usr/bin/epsilon" << true << true << false;
 }
 
 void ApplicationTest::addRunItem()
@@ -508,8 +522,9 @@ void ApplicationTest::addRunItem()
     QVERIFY(item->id() > 0);
     QCOMPARE(grid->model()->rowCount(), countBefore + 1);
     QCOMPARE(grid->model()->index(countBefore, 0).data().toString(), name);
-    QCOMPARE(row(QString("SELECT cat_id, position, name, filePath FROM RunItem WHERE ri_id = %1").arg(item->id())),
-             QVariantList({category->id(), countBefore, name, filePath}));
+    QCOMPARE(
+        row(QString("SELECT cat_id, position, name, filePath FROM RunItem WHERE ri_id = %1").arg(item->id())),
+        QVariantList({category->id(), countBefore, name, filePath}));
 }
 
 void ApplicationTest::editRunItemFromRightClick()
@@ -545,8 +560,8 @@ void ApplicationTest::editRunItemFromRightClick()
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, rect.center());
 
     QCOMPARE(answerer->count(), 1);
-    QCOMPARE(shown, QStringList({"Beta viewer", "/usr/bin/beta", "", "", QString(PEXO_TEST_DATA_DIR) + "/icons/image.png",
-                                 "child of the window"}));
+    QCOMPARE(shown, QStringList({"Beta viewer", "/usr/bin/beta", "", "",
+                                 QString(PEXO_TEST_DATA_DIR) + "/icons/image.png", "child of the window"}));
     QCOMPARE(item->name(), QString("Beta edited"));
     QCOMPARE(item->filePath(), QString("/opt/beta/bin/beta"));
     QCOMPARE(item->arguments(), QString("--flag \"two words\""));
@@ -598,7 +613,7 @@ void ApplicationTest::editRunItemCancelled()
 void ApplicationTest::editRunItemWithoutItem_data()
 {
     QTest::addColumn<int>("categoryId"); // -1: the "Tools" category
-    QTest::addColumn<int>("index");     // -1000: the number of its items
+    QTest::addColumn<int>("index");      // -1000: the number of its items
     QTest::addRow("category id 0") << 0 << 0;
     QTest::addRow("negative category id") << -3 << 0;
     QTest::addRow("unknown category") << 4711 << 0;
@@ -739,7 +754,8 @@ void ApplicationTest::undoAndRedoEachKind()
         QVERIFY(window->statusBar()->currentMessage().contains("Ctrl+Z"));
     } else if (kind == "move within" || kind == "move across") {
         auto *from = static_cast<QSortFilterProxyModel *>(gridOf(source)->model());
-        auto *to = static_cast<QSortFilterProxyModel *>(gridOf(kind == "move within" ? source : target)->model());
+        auto *to =
+            static_cast<QSortFilterProxyModel *>(gridOf(kind == "move within" ? source : target)->model());
         const std::unique_ptr<QMimeData> mime(from->mimeData({from->index(0, 0)}));
         QVERIFY(to->dropMimeData(mime.get(), Qt::MoveAction, -1, -1, to->index(1, 0)));
     } else if (kind == "edit") {
@@ -794,7 +810,8 @@ void ApplicationTest::deleteCategory()
     QVERIFY(category);
     // Enough rows with icons that removing them frees pages of the file (compacted when quitting).
     for (int i = 0; i < 40; ++i)
-        emit tree()->runItemDropped(newRunItem(QString("doomed %1").arg(i), "/usr/bin/doomed"), category->id());
+        emit tree()->runItemDropped(newRunItem(QString("doomed %1").arg(i), "/usr/bin/doomed"),
+                                    category->id());
     QCOMPARE(int(category->runItems().size()), 40);
     const int id = category->id();
     const int rowsBefore = model()->rowCount();
@@ -872,9 +889,12 @@ void ApplicationTest::summonedReadyToType_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("windowBefore");
-    QTest::addRow("tray click, hidden") << "tray" << "hidden";
-    QTest::addRow("second start, hidden") << "second start" << "hidden";
-    QTest::addRow("second start, shown") << "second start" << "shown";
+    QTest::addRow("tray click, hidden") << "tray"
+                                        << "hidden";
+    QTest::addRow("second start, hidden") << "second start"
+                                          << "hidden";
+    QTest::addRow("second start, shown") << "second start"
+                                         << "shown";
 }
 
 void ApplicationTest::summonedReadyToType()
@@ -931,7 +951,8 @@ void ApplicationTest::saveSettings()
         settings.setArrayIndex(i);
         const Category *category = model()->categories().at(i);
         QCOMPARE(settings.value("id").toInt(), category->id());
-        QCOMPARE(settings.value("isExpanded").toBool(), tree()->isExpanded(model()->indexOfCategory(category->id())));
+        QCOMPARE(settings.value("isExpanded").toBool(),
+                 tree()->isExpanded(model()->indexOfCategory(category->id())));
     }
     settings.endArray();
     // The text form: the array as a group with its size and keys numbered from 1.
@@ -1298,7 +1319,7 @@ void ApplicationTest::quitSequence()
     QVERIFY(QFile::exists("config.ini"));
     QCOMPARE(QSettings("config.ini", QSettings::IniFormat).beginReadArray("categories"), model()->rowCount());
     QCOMPARE(number("PRAGMA freelist_count"), 0);
-    QVERIFY(window);                // deleted only as the event loop ends
+    QVERIFY(window);               // deleted only as the event loop ends
     QVERIFY(!window->isVisible()); // closed, which hides it
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting items inside the real program, and what the user is told when a start fails: main() hands
 // over to Application::run with a catalogue prepared beforehand, and the checks run from the program's
 // event loop once the window is shown, with real mouse events on the real grid under a real X server
@@ -9,8 +10,8 @@
 
 #include "../../support/FixtureFile.h"
 #include "app/Application.h"
+#include "launch/LaunchMonitor.h"
 #include "models/RunItemRoles.h"
-#include "shell/LaunchMonitor.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"

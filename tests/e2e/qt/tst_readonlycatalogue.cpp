@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a catalogue it may only read (a folder without write permission; the test
 // holds itself to the permission bits even as root): the window shows the catalogue's categories and
 // items and says that changes are not saved; a change the user tries is refused with a message in

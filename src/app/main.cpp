@@ -1,6 +1,0 @@
-#include "app/StartProgram.h"
-
-int main(int argc, char **argv)
-{
-    return StartProgram::run(argc, argv);
-}

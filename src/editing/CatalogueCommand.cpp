@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editing/CatalogueCommand.h"
+
+#include "store/DataManager.h"
+
+namespace {
+
+// Enough to recognise an item in a tool tip or the status bar; a name can be megabytes long.
+constexpr int ShortNameLength = 40;
+
+} // namespace
+
+CatalogueCommand::CatalogueCommand(const Catalogue &catalogue) : m_catalogue(catalogue) {}
+
+bool CatalogueCommand::runStep(void (CatalogueCommand::*change)(), void (CatalogueCommand::*putBack)())
+{
+    DataManager *store = m_catalogue.store;
+    store->beginChange();
+    (this->*change)();
+    const bool stored = store->commitChange();
+    if (!stored)
+        (this->*putBack)();
+    store->endChange();
+    m_failure = stored ? QString() : store->lastWriteError();
+    return stored;
+}
+
+bool CatalogueCommand::perform()
+{
+    m_applied = runStep(&CatalogueCommand::firstForward, &CatalogueCommand::putBackFirst);
+    return m_applied;
+}
+
+void CatalogueCommand::redo()
+{
+    // QUndoStack::push redoes a command that perform() has already carried out.
+    if (m_applied)
+        return;
+    m_applied = runStep(&CatalogueCommand::forward, &CatalogueCommand::putBackForward);
+}
+
+void CatalogueCommand::undo()
+{
+    if (!m_applied)
+        return;
+    m_applied = !runStep(&CatalogueCommand::backward, &CatalogueCommand::putBackBackward);
+}
+
+QString shortName(const QString &name)
+{
+    const QString simplified = name.left(ShortNameLength * 4).simplified();
+    if (simplified.size() <= ShortNameLength)
+        return simplified;
+    qsizetype length = ShortNameLength - 1;
+    if (simplified.at(length - 1).isHighSurrogate())
+        --length;
+    return simplified.left(length) + QChar(0x2026);
+}

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "start/StartProgram.h"
+
+int main(int argc, char **argv)
+{
+    return StartProgram::run(argc, argv);
+}
