@@ -11,13 +11,16 @@ all: build
 deps:
 	scripts/install-deps all
 
-build: deps
+# The release build (warnings are not errors there: a newer compiler must not break a user's build).
+build:
+	scripts/install-deps build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-test-unit: build
+test-unit: deps build
 	ctest --preset release -j $(JOBS)
 
+# The sanitizer and fuzz presets are developer presets: there warnings are errors.
 test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
@@ -30,12 +33,12 @@ fuzz-smoke: deps
 	scripts/fuzz 30
 
 # The end-to-end tests alone (ctest --preset release runs them too, after the unit tests).
-test-e2e: build
+test-e2e: deps build
 	ctest --preset release -L e2e -j $(JOBS)
 
 test: test-unit test-asan fuzz-smoke
 
-bench: build
+bench: deps build
 	bench/run-all.sh
 
 # Starts Pexo: on a desktop in the current folder; without a display in a virtual X session on a

@@ -111,6 +111,7 @@ xs_start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
         3>"$XS_DIR/display" </dev/null >"$XS_DIR/xvfb.log" 2>&1 &
     echo $! >"$XS_DIR/xvfb.pid"
+    # shellcheck disable=SC2016 # expanded by eval, at every try
     if ! xs_wait_until 15 eval '[[ $(cat "$XS_DIR/display" 2>/dev/null) == *[0-9]* ]] || ! xs_alive "$(xs_pidfile_pid xvfb)"'; then
         xs_log "Xvfb did not report a display; log: $XS_DIR/xvfb.log"
         return 1
@@ -250,5 +251,6 @@ xs_window_visible() {
 
 # xs_regex_quote TEXT: TEXT as an extended regular expression that matches it literally.
 xs_regex_quote() {
+    # shellcheck disable=SC2016 # a sed expression, not the shell's
     printf '%s' "$1" | sed -e 's/[][\.|$(){}?+*^/]/\\&/g'
 }
