@@ -32,8 +32,8 @@ public:
     QStringList files() const;
 
     // Starts the copy of the database that `source` has open as "main" into the file of `today`, to be
-    // made a few pages at a time (OnlineCopy::step); once it is done, the files beyond the newest
-    // DaysKept go. Null when the day has its copy already.
+    // made a few pages at a time (OnlineCopy::step). Null when the day has its copy already. Once the
+    // day has its copy, the files beyond the newest DaysKept go.
     std::unique_ptr<OnlineCopy> startDaily(sqlite3 *source, const QDate &today) const;
 
 private:
