@@ -91,12 +91,12 @@ int main(int argc, char *argv[])
         DataManager store;
         const QList<Category *> categories = store.loadCategories();
         const double openLoadMs = elapsedMs(timer);
-        if (!store.isBackupPending()) {
-            std::fprintf(stderr, "bench_backup: no backup due\n");
+        if (!backups.files().isEmpty()) {
+            std::fprintf(stderr, "bench_backup: a backup was taken before it was asked for\n");
             return 1;
         }
         timer.restart();
-        const bool backedUp = store.takePendingBackup();
+        const bool backedUp = !store.continuePendingBackup(-1); // all of it in one slice
         const double backupMs = elapsedMs(timer);
         timer.restart();
         delete store.addCategory(int(categories.size()), QStringLiteral("Written after the backup"));

@@ -114,7 +114,7 @@ int main(int argc, char **argv)
         QObject::connect(model, &CategoryItemModel::runItemPositionChanged, &store,
                          &DataManager::updateItemPositions);
         QObject::connect(model, &CategoryItemModel::runItemMoved, &store,
-                         &DataManager::updateRunItemCateogry);
+                         &DataManager::updateRunItemCategory);
         tree.setModel(model);
         model->setCategories(store.loadCategories());
         tree.expandAll();

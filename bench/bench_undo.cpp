@@ -107,7 +107,7 @@ int main(int argc, char **argv)
         QObject::connect(tree, &IconBoxTreeWidget::deleteCategoryRequested, model,
                          &CategoryItemModel::deleteCategoryByIndex);
         QObject::connect(model, &CategoryItemModel::runItemMoved, &store,
-                         &DataManager::updateRunItemCateogry);
+                         &DataManager::updateRunItemCategory);
         QObject::connect(model, &CategoryItemModel::runItemPositionChanged, &store,
                          &DataManager::updateItemPositions);
         EditHistory history(Catalogue{&store, model, tree}, &window);

@@ -193,7 +193,7 @@ void Application::connectSignals()
             &CategoryItemModel::renameCategoryByIndex);
     connect(categoryModel, &CategoryItemModel::renameCategoryRequested, this, &Application::renameCategory);
     connect(categoryModel, &CategoryItemModel::runItemMoved, dataManager,
-            &DataManager::updateRunItemCateogry);
+            &DataManager::updateRunItemCategory);
     connect(categoryModel, &CategoryItemModel::runItemPositionChanged, dataManager,
             &DataManager::updateItemPositions);
     connect(mainWindow->lineEdit(), &FilterLineEdit::filterChanged, treeWidget,

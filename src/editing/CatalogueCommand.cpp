@@ -15,12 +15,15 @@ CatalogueCommand::CatalogueCommand(const Catalogue &catalogue) : m_catalogue(cat
 bool CatalogueCommand::runStep(void (CatalogueCommand::*change)(), void (CatalogueCommand::*putBack)())
 {
     DataManager *store = m_catalogue.store;
-    store->beginChange();
-    (this->*change)();
-    const bool stored = store->commitChange();
-    if (!stored)
-        (this->*putBack)();
-    store->endChange();
+    bool stored = false;
+    {
+        ChangeScope scope = store->openChange();
+        (this->*change)();
+        stored = scope.commit();
+        // Still inside the refused change, whose writes are all skipped.
+        if (!stored)
+            (this->*putBack)();
+    }
     m_failure = stored ? QString() : store->lastWriteError();
     return stored;
 }

@@ -64,15 +64,6 @@ QStringList CatalogueBackup::files() const
     return found;
 }
 
-bool CatalogueBackup::takeDaily(sqlite3 *source, const QDate &today, QString *error) const
-{
-    const std::unique_ptr<OnlineCopy> copy = startDaily(source, today);
-    if (!copy || copy->finish() == OnlineCopy::State::Done)
-        return true;
-    *error = copy->error();
-    return false;
-}
-
 std::unique_ptr<OnlineCopy> CatalogueBackup::startDaily(sqlite3 *source, const QDate &today) const
 {
     const QString target = fileFor(today);
@@ -85,16 +76,7 @@ std::unique_ptr<OnlineCopy> CatalogueBackup::startDaily(sqlite3 *source, const Q
         QDir(m_folder).filePath(QLatin1Char('.') + QFileInfo(target).fileName() + QLatin1String(".part"));
     QDir().mkpath(m_folder);
     QFile::remove(partial); // left by a copy that was cut short
-    return std::unique_ptr<OnlineCopy>(new OnlineCopy(source, partial, target, this));
-}
-
-bool CatalogueBackup::copyDatabase(sqlite3 *source, const QString &target, QString *error)
-{
-    OnlineCopy copy(source, target, QString(), nullptr);
-    if (copy.finish() == OnlineCopy::State::Done)
-        return true;
-    *error = copy.error();
-    return false;
+    return std::unique_ptr<OnlineCopy>(new OnlineCopy(source, partial, target, *this));
 }
 
 void CatalogueBackup::removeOldFiles() const
@@ -105,9 +87,8 @@ void CatalogueBackup::removeOldFiles() const
 }
 
 OnlineCopy::OnlineCopy(sqlite3 *source, const QString &file, const QString &finalName,
-                       const CatalogueBackup *backups)
-    : m_file(file), m_finalName(finalName),
-      m_backups(backups ? std::make_unique<CatalogueBackup>(*backups) : nullptr)
+                       const CatalogueBackup &backups)
+    : m_file(file), m_finalName(finalName), m_backups(backups)
 {
     if (!source) {
         m_state = State::Failed;
@@ -151,17 +132,14 @@ OnlineCopy::State OnlineCopy::step(int pages)
         return m_state;
     }
     close();
-    if (!m_finalName.isEmpty()) {
-        if (!QFile::rename(m_file, m_finalName)) {
-            m_state = State::Failed;
-            m_error = QStringLiteral("cannot rename %1 to %2").arg(m_file, m_finalName);
-            QFile::remove(m_file);
-            return m_state;
-        }
-        syncFolder(QFileInfo(m_finalName).absolutePath());
+    if (!QFile::rename(m_file, m_finalName)) {
+        m_state = State::Failed;
+        m_error = QStringLiteral("cannot rename %1 to %2").arg(m_file, m_finalName);
+        QFile::remove(m_file);
+        return m_state;
     }
-    if (m_backups)
-        m_backups->removeOldFiles();
+    syncFolder(QFileInfo(m_finalName).absolutePath());
+    m_backups.removeOldFiles();
     m_state = State::Done;
     return m_state;
 }

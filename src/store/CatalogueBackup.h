@@ -31,16 +31,10 @@ public:
     // The backup files present, newest day first.
     QStringList files() const;
 
-    // Copies the database that `source` has open as "main" into the file of `today`, unless that file
-    // exists already, then removes the files beyond the newest DaysKept. False with a reason when no
-    // copy could be made.
-    bool takeDaily(sqlite3 *source, const QDate &today, QString *error) const;
-
-    // The same, a few pages at a time (OnlineCopy::step); null when the day has its copy already.
+    // Starts the copy of the database that `source` has open as "main" into the file of `today`, to be
+    // made a few pages at a time (OnlineCopy::step). Null when the day has its copy already. Once the
+    // day has its copy, the files beyond the newest DaysKept go.
     std::unique_ptr<OnlineCopy> startDaily(sqlite3 *source, const QDate &today) const;
-
-    // Copies the database that `source` has open as "main" into `target`, a file that does not exist yet.
-    static bool copyDatabase(sqlite3 *source, const QString &target, QString *error);
 
 private:
     friend class OnlineCopy;
@@ -77,15 +71,15 @@ public:
 private:
     friend class CatalogueBackup;
     OnlineCopy(sqlite3 *source, const QString &file, const QString &finalName,
-               const CatalogueBackup *backups);
+               const CatalogueBackup &backups);
     void fail(int result);
     void close();
 
     sqlite3 *m_destination = nullptr;
     sqlite3_backup *m_backup = nullptr;
     QString m_file;
-    QString m_finalName;                        // empty: the copy keeps the name it was written under
-    std::unique_ptr<CatalogueBackup> m_backups; // whose old files go once the copy is done
+    QString m_finalName;
+    CatalogueBackup m_backups; // whose old files go once the copy is done
     State m_state = State::Copying;
     QString m_error;
 };

@@ -130,7 +130,7 @@ struct Program
         QObject::connect(tree, &IconBoxTreeWidget::deleteCategoryRequested, model,
                          &CategoryItemModel::deleteCategoryByIndex);
         QObject::connect(model, &CategoryItemModel::runItemMoved, store.get(),
-                         &DataManager::updateRunItemCateogry);
+                         &DataManager::updateRunItemCategory);
         QObject::connect(model, &CategoryItemModel::runItemPositionChanged, store.get(),
                          &DataManager::updateItemPositions);
         history = std::make_unique<EditHistory>(Catalogue{store.get(), model, tree}, window.get());

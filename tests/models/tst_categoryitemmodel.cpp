@@ -721,7 +721,7 @@ void TestCategoryItemModel::storeKeepsWhatTheDropsDid()
         connect(tree.model, &CategoryItemModel::runItemPositionChanged, store.get(),
                 &DataManager::updateItemPositions);
         connect(tree.model, &CategoryItemModel::runItemMoved, store.get(),
-                &DataManager::updateRunItemCateogry);
+                &DataManager::updateRunItemCategory);
         tree.model->setCategories(store->loadCategories());
         tree.view.expandAll();
         QVERIFY(tree.show());

@@ -104,7 +104,7 @@ int attemptEveryWrite(DataManager &store)
     store.updateCategory(&category);
     store.updateRunItem(item);
     QMetaObject::invokeMethod(&store, "updateItemPositions", Q_ARG(Category *, &category));
-    QMetaObject::invokeMethod(&store, "updateRunItemCateogry", Q_ARG(RunItem *, item));
+    QMetaObject::invokeMethod(&store, "updateRunItemCategory", Q_ARG(RunItem *, item));
     failures += !store.vacuum();
     // vacuum is no change of the user's and is skipped without a word.
     return refused.count() == 8 ? failures : -refused.count();
@@ -244,7 +244,7 @@ void TestCatalogueAccess::readOnlyCatalogueShowsItsItems()
         QCOMPARE(store.access(), DataManager::Access::ReadOnly);
         QVERIFY(!store.isWritable());
         QVERIFY2(store.accessProblem().contains("read-only"), qPrintable(store.accessProblem()));
-        QVERIFY(!store.isBackupPending());
+        QVERIFY(!store.continuePendingBackup(1)); // no backup of what cannot change
 
         const QList<Category *> categories = store.loadCategories();
         QCOMPARE(categories.size(), 2);

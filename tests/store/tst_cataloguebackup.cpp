@@ -2,7 +2,10 @@
 // The daily backups of the catalogue: a copy made through SQLite's online backup while the program
 // holds the catalogue open, one file a day, the last seven days kept, taken before the first write.
 
+#include "store/BackupSchedule.h"
 #include "store/CatalogueBackup.h"
+#include "store/CatalogueConnection.h"
+#include "store/CatalogueWriter.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
@@ -13,13 +16,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 
@@ -37,8 +38,9 @@ RunItem *newItem(int categoryId, int number)
     return item;
 }
 
-// Adds `count` items to a new category, each in a transaction of its own.
-void addItems(DataManager &store, const QString &category, int count)
+// Adds `count` items to a new category, each in a transaction of its own; `store` is a DataManager or
+// the writer of a Start.
+template <typename Store> void addItems(Store &store, const QString &category, int count)
 {
     std::unique_ptr<Category> added(store.addCategory(0, category));
     QVERIFY(added);
@@ -100,11 +102,16 @@ public:
     const QString name = "backup";
 };
 
-sqlite3 *storeHandle()
+// One start of the program on a day of the test's choosing: the catalogue's connection with the backup
+// schedule and the writer, as DataManager puts them together for the day it runs on.
+struct Start
 {
-    const QVariant handle = QSqlDatabase::database().driver()->handle();
-    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
-}
+    explicit Start(const QDate &day) : backups(catalogue, day), writer(catalogue, backups) {}
+
+    CatalogueConnection catalogue;
+    BackupSchedule backups;
+    CatalogueWriter writer;
+};
 
 } // namespace
 
@@ -143,30 +150,46 @@ void TestCatalogueBackup::cleanup()
 
 void TestCatalogueBackup::copyWhileOpenHoldsEveryCommittedRow()
 {
+    {
+        DataManager first;
+        addItems(first, "Tools", 1);
+    }
     DataManager store;
-    addItems(store, "Tools", 120);
-    // The last commits are still in the write-ahead log, not in the file itself.
+    // Rows committed on the store's connection that the day's backup has not seen yet (as a start after
+    // a crash finds them): the last commits are still in the write-ahead log, not in the file itself.
+    QSqlQuery insert(QSqlDatabase::database());
+    QVERIFY(insert.prepare(
+        "INSERT INTO RunItem (cat_id, position, name, iconData) VALUES (1, :n, :name, :icon)"));
+    for (int i = 1; i < 120; ++i) {
+        insert.bindValue(":n", i);
+        insert.bindValue(":name", QString("item %1").arg(i));
+        insert.bindValue(":icon", QByteArray(500, char(i)));
+        QVERIFY(insert.exec());
+    }
     QVERIFY(QFileInfo("Pexo.sqlite-wal").size() > 0);
     const QStringList committed = dump(QLatin1String(QSqlDatabase::defaultConnection));
     QCOMPARE(committed.size(), 121);
 
-    QString error;
-    QVERIFY2(CatalogueBackup::copyDatabase(storeHandle(), "copy.sqlite", &error), qPrintable(error));
+    while (store.continuePendingBackup(16)) {
+    }
+    const QString copy = CatalogueBackup("Pexo.sqlite").fileFor(QDate::currentDate());
     {
-        BackupFile backup("copy.sqlite");
+        BackupFile backup(copy);
         QCOMPARE(backup.integrity(), QString("ok"));
         QCOMPARE(backup.rows(), committed);
     }
     // The store goes on as before, and the copy holds its own state.
     addItems(store, "More", 1);
-    BackupFile backup("copy.sqlite");
+    BackupFile backup(copy);
     QCOMPARE(backup.rows().size(), 121);
 }
 
 void TestCatalogueBackup::onePerDaySevenDaysKept()
 {
-    DataManager store;
-    addItems(store, "Tools", 3);
+    {
+        DataManager store;
+        addItems(store, "Tools", 3);
+    }
     const CatalogueBackup backups("Pexo.sqlite");
     QCOMPARE(backups.folder(), QDir(m_dir->path()).filePath("backups"));
     QVERIFY(QDir().mkpath(backups.folder()));
@@ -178,21 +201,27 @@ void TestCatalogueBackup::onePerDaySevenDaysKept()
     leftover.close();
 
     const QDate first(2024, 3, 1);
-    QString error;
-    QVERIFY2(backups.takeDaily(storeHandle(), first, &error), qPrintable(error));
+    {
+        Start start(first);
+        QVERIFY(start.backups.takeNow());
+    }
     QCOMPARE(backups.files(), QStringList{backups.fileFor(first)});
     QCOMPARE(QFileInfo(backups.fileFor(first)).fileName(), QString("Pexo-2024-03-01.sqlite"));
 
     // A later start on the same day keeps the day's first copy.
-    addItems(store, "Later", 1);
-    QVERIFY(backups.takeDaily(storeHandle(), first, &error));
+    {
+        Start later(first);
+        addItems(later.writer, "Later", 1);
+        QVERIFY(later.backups.takeNow());
+    }
     QCOMPARE(BackupFile(backups.fileFor(first)).rows().size(), 4);
 
     // Days without a start leave no file; only the newest seven files stay.
     QList<QDate> days;
     for (int offset : {2, 3, 5, 8, 9, 10, 11, 14}) {
         days << first.addDays(offset);
-        QVERIFY(backups.takeDaily(storeHandle(), days.last(), &error));
+        Start start(days.last());
+        QVERIFY(start.backups.takeNow());
     }
     QStringList expected;
     for (int i = days.size() - 1; i >= days.size() - CatalogueBackup::DaysKept; --i)
@@ -211,7 +240,7 @@ void TestCatalogueBackup::takenBeforeTheFirstWrite_data()
     QTest::addRow("add a category") << "category";
     QTest::addRow("move items") << "positions";
     QTest::addRow("compact at quit") << "vacuum";
-    QTest::addRow("no write: taken when asked") << "none";
+    QTest::addRow("no write: taken at once") << "none";
     QTest::addRow("no write: taken in slices") << "slices";
     QTest::addRow("a write while the slices are under way") << "slices then category";
 }
@@ -222,7 +251,7 @@ void TestCatalogueBackup::takenBeforeTheFirstWrite()
     QStringList before;
     {
         DataManager store;
-        QVERIFY(!store.isBackupPending()); // a new catalogue has nothing to keep
+        QVERIFY(!store.continuePendingBackup(1)); // a new catalogue has nothing to keep
         addItems(store, "Tools", 5);
         before = dump(QLatin1String(QSqlDatabase::defaultConnection));
     }
@@ -230,7 +259,6 @@ void TestCatalogueBackup::takenBeforeTheFirstWrite()
     QVERIFY(backups.files().isEmpty());
 
     DataManager store;
-    QVERIFY(store.isBackupPending());
     QList<Category *> categories = store.loadCategories();
     QVERIFY(backups.files().isEmpty()); // reading takes none
     if (firstWrite.startsWith("slices")) {
@@ -251,10 +279,10 @@ void TestCatalogueBackup::takenBeforeTheFirstWrite()
     } else if (firstWrite == "vacuum") {
         QVERIFY(store.vacuum());
     } else {
-        QVERIFY(store.takePendingBackup());
+        QVERIFY(!store.continuePendingBackup(-1)); // all of it in one slice
     }
     qDeleteAll(categories);
-    QVERIFY(!store.isBackupPending());
+    QVERIFY(!store.continuePendingBackup(1)); // no further copy is due from this start
     QCOMPARE(backups.files(), QStringList{backups.fileFor(QDate::currentDate())});
     // Nothing but the day's file is left in the folder.
     QCOMPARE(QDir(backups.folder()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -275,7 +303,7 @@ void TestCatalogueBackup::restoredBackupOpens()
     }
     {
         DataManager second;
-        QVERIFY(second.takePendingBackup());
+        QVERIFY(!second.continuePendingBackup(-1));
         backupFile = CatalogueBackup("Pexo.sqlite").files().value(0);
         QVERIFY(!backupFile.isEmpty());
         addItems(second, "Mistake", 2);

@@ -191,7 +191,7 @@ void connectSlots(Category *category, DataManager *store)
 
 void updateRunItemCategory(DataManager &store, RunItem *item)
 {
-    QMetaObject::invokeMethod(&store, "updateRunItemCateogry", Q_ARG(RunItem *, item));
+    QMetaObject::invokeMethod(&store, "updateRunItemCategory", Q_ARG(RunItem *, item));
 }
 
 void updateItemPositions(DataManager &store, Category *category)
@@ -547,7 +547,8 @@ void TestDataManager::keysAreNeverReused()
 
 void TestDataManager::loadRepairsPositions_data()
 {
-    // Positions as earlier versions left them, in the order of the table's rows.
+    // Positions as a file written by another tool or edited by hand can hold them, in the order of the
+    // table's rows.
     QTest::addColumn<QList<int>>("stored");
     QTest::addColumn<QStringList>("order");
     QTest::addRow("in order") << QList<int>{0, 1, 2, 3} << QStringList{"a", "b", "c", "d"};
@@ -620,11 +621,13 @@ void TestDataManager::positionsStayUniqueAcrossDeleteAddAndMove()
         RunItem *middle = category->runItemAt(1);
         category->removeRunItem(middle);
         g_statements.clear();
-        QVERIFY(store.beginChange());
-        QVERIFY(store.deleteRunItem(middle));
-        store.updateItemPositions(category.get());
-        QVERIFY(store.commitChange());
-        store.endChange();
+        {
+            ChangeScope change = store.openChange();
+            QVERIFY(change.isOpen());
+            QVERIFY(store.deleteRunItem(middle));
+            store.updateItemPositions(category.get());
+            QVERIFY(change.commit());
+        }
         delete middle;
         QCOMPARE(g_statements,
                  (QStringList{"BEGIN EXCLUSIVE TRANSACTION", "DELETE FROM RunItem WHERE ri_id=:ri_id",
@@ -697,12 +700,12 @@ void TestDataManager::changeRefusedHalfwayIsRolledBack()
     g_statements.clear();
     {
         MessageLog log;
-        QVERIFY(store.beginChange());
+        ChangeScope change = store.openChange();
+        QVERIFY(change.isOpen());
         QCOMPARE(store.deleteRunItem(first), statementsRun > 1);
         store.updateItemPositions(category.get());
         QCOMPARE(store.updateCategoryPositions({category.get(), other.get()}), false);
-        QVERIFY(!store.commitChange());
-        store.endChange();
+        QVERIFY(!change.commit());
     }
     QVERIFY(store.lastWriteError().contains("refused here"));
     QStringList run; // the trigger's own programs are traced too
@@ -716,12 +719,13 @@ void TestDataManager::changeRefusedHalfwayIsRolledBack()
 
     // The next change goes through.
     QVERIFY(execute("DROP TRIGGER refuse"));
-    QVERIFY(store.beginChange());
-    QVERIFY(store.deleteRunItem(first));
-    store.updateItemPositions(category.get());
-    QVERIFY(store.updateCategoryPositions({category.get(), other.get()}));
-    QVERIFY(store.commitChange());
-    store.endChange();
+    {
+        ChangeScope change = store.openChange();
+        QVERIFY(store.deleteRunItem(first));
+        store.updateItemPositions(category.get());
+        QVERIFY(store.updateCategoryPositions({category.get(), other.get()}));
+        QVERIFY(change.commit());
+    }
     QCOMPARE(fetch("SELECT name, position FROM RunItem ORDER BY position"),
              (QList<QVariantList>{{"b", 0}, {"c", 1}}));
 }
@@ -900,7 +904,7 @@ void TestDataManager::callsThatExecuteNothing_data()
         << StoreCall([](DataManager &store) { return !store.deleteCategory(nullptr); });
     QTest::addRow("addRunItem of null")
         << StoreCall([](DataManager &store) { return !store.addRunItem(nullptr); });
-    QTest::addRow("updateRunItemCateogry without category") << StoreCall([](DataManager &store) {
+    QTest::addRow("updateRunItemCategory without category") << StoreCall([](DataManager &store) {
         std::unique_ptr<RunItem> item(newItem(0, 0, "x"));
         item->setId(1);
         updateRunItemCategory(store, item.get());
