@@ -14,6 +14,17 @@ app_start() {
     e2e_wait_tray_icon "$name" 30 >/dev/null
 }
 
+# app_round_trip [PROGRAM]: send the running pexo a command that changes nothing it shows (an export
+# to a throw-away file; PROGRAM is the start program, default PEXO_BIN, started in $E2E_WORK) and
+# wait for its answer. The program has then handled everything that reached it before: what it has not
+# done by now it will not do in reply to that.
+app_round_trip() {
+    local program=${1:-$PEXO_BIN} status
+    e2e_spawn round-trip "$program" --export "$E2E_RUN/round-trip.json"
+    status=$(e2e_wait_exit round-trip 30) || return 1
+    [[ $status == 0 && -s $E2E_RUN/round-trip.json ]]
+}
+
 # app_copy_program FOLDER: a copy of the program in FOLDER (another file, as another build would be):
 # the start program in FOLDER/bin, its instance program at the same place relative to it as in the
 # build. Prints the copy's start program.
