@@ -5,6 +5,7 @@
 # app_start NAME [--cwd DIR]: start pexo (PEXO_BIN) as NAME and wait until its window "Pexo" is
 # mapped and its tray icon docked; the window's id is left in APP_WINDOW. False when either never
 # appears. (Not for $(...): the command substitution would wait for the program to end.)
+# shellcheck disable=SC2034 # APP_WINDOW is read by the tests
 app_start() {
     local name=$1
     shift
@@ -49,8 +50,7 @@ app_rect() {
 # openbox), which asks the program to close it; true once the window is unmapped. The key goes to
 # the focused window, so it is pressed again should the focus have arrived late.
 app_close() {
-    local attempt
-    for attempt in 1 2 3; do
+    for _ in 1 2 3; do
         xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
         xdotool key --clearmodifiers alt+F4
         e2e_wait_no_window Pexo 3 && return 0
@@ -105,6 +105,7 @@ app_wait_colours() {
     deadline=$(($(xs_now_us) + $(e2e_timeout "${4:-10}") * 1000000))
     while :; do
         colours=$(app_shot_colours "$name" "$rect") || return 1
+        # shellcheck disable=SC2004 # the test is an expression, expanded before it is evaluated
         if (($test)); then
             echo "$colours"
             return 0

@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin
 
-probe_out= probe_window=
+probe_out='' probe_window=
 activations() {
     { grep '^activated: ' "$probe_out" || true; } | sed 's/^activated: //' | paste -sd' ' -
 }
@@ -24,9 +24,11 @@ click() {
     # The press comes after the click's events over the probe's one connection to the X server: once
     # it is reported, so is every activation the click caused. A probe that has ended said all it will.
     local presses
+    # shellcheck disable=SC2034 # read by the eval below
     presses=$(grep -c '^window-pressed$' "$probe_out" || true)
     if e2e_running probe; then
         e2e_click "$probe_window" 20 20 1 || true # the window is gone when the click ended the probe
+        # shellcheck disable=SC2016 # expanded by eval at each try
         xs_wait_until "$(e2e_timeout 5)" eval \
             '(($(grep -c "^window-pressed\$" "$probe_out") > presses)) || ! e2e_running probe' ||
             e2e_fail "the probe did not report the press on its window"
@@ -52,6 +54,7 @@ click 3 Context
 
 status=$(e2e_wait_exit probe) || e2e_fail "the probe still runs after a right click"
 e2e_assert_eq 0 "$status" "exit code after a right click"
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until 5 eval '[[ -z $(e2e_tray_icons) ]]' || e2e_fail "the icon stayed in the tray"
 
 # Window titles are compared exactly, letter case included. A program's tray icon is a window named

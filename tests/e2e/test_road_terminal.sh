@@ -64,6 +64,7 @@ e2e_assert_eq "Monitor|$terminal|-e $files/monitor --delay 10 \"two words\"" \
 
 [[ -z $(xdotool search --onlyvisible --class XTerm 2>/dev/null) ]] || e2e_fail "a terminal shows before the start"
 roads_click "${ICON_X[40c0a0]}" "${ICON_Y[40c0a0]}" double
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 30)" eval '[[ -n $(xdotool search --onlyvisible --class XTerm 2>/dev/null) ]]' ||
     e2e_fail "no terminal window appeared"
 e2e_wait_grep "$marker" '^terminal ' 30 || e2e_fail "the program did not run in a terminal: $(cat "$marker" 2>/dev/null)"
