@@ -313,7 +313,10 @@ void TestApplicationsDialog::iconsReadOnScreenOnly()
     m_tree.point();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(50);
+    // Lines read their icons as they are painted. Once the first paint is done, one more that ends
+    // inside repaint() has read whatever the lines in view need: the count is final until a scroll.
+    QTRY_VERIFY(dialog.model()->loadedIconCount() > 0);
+    dialog.list()->viewport()->repaint();
     QCOMPARE(dialog.model()->rowCount(), 300);
     const int onScreen = dialog.model()->loadedIconCount();
     QVERIFY(onScreen > 0);

@@ -5,6 +5,7 @@
 # app_start NAME [--cwd DIR]: start pexo (PEXO_BIN) as NAME and wait until its window "Pexo" is
 # mapped and its tray icon docked; the window's id is left in APP_WINDOW. False when either never
 # appears. (Not for $(...): the command substitution would wait for the program to end.)
+# shellcheck disable=SC2034 # APP_WINDOW is read by the tests
 app_start() {
     local name=$1
     shift
@@ -12,6 +13,17 @@ app_start() {
     e2e_spawn "$name" "$@" "$PEXO_BIN"
     APP_WINDOW=$(e2e_wait_window Pexo 30) || return 1
     e2e_wait_tray_icon "$name" 30 >/dev/null
+}
+
+# app_round_trip [PROGRAM]: send the running pexo a command that changes nothing it shows (an export
+# to a throw-away file; PROGRAM is the start program, default PEXO_BIN, started in $E2E_WORK) and
+# wait for its answer. The program has then handled everything that reached it before: what it has not
+# done by now it will not do in reply to that.
+app_round_trip() {
+    local program=${1:-$PEXO_BIN} status
+    e2e_spawn round-trip "$program" --export "$E2E_RUN/round-trip.json"
+    status=$(e2e_wait_exit round-trip 30) || return 1
+    [[ $status == 0 && -s $E2E_RUN/round-trip.json ]]
 }
 
 # app_copy_program FOLDER: a copy of the program in FOLDER (another file, as another build would be):
@@ -38,8 +50,7 @@ app_rect() {
 # openbox), which asks the program to close it; true once the window is unmapped. The key goes to
 # the focused window, so it is pressed again should the focus have arrived late.
 app_close() {
-    local attempt
-    for attempt in 1 2 3; do
+    for _ in 1 2 3; do
         xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
         xdotool key --clearmodifiers alt+F4
         e2e_wait_no_window Pexo 3 && return 0
@@ -94,6 +105,7 @@ app_wait_colours() {
     deadline=$(($(xs_now_us) + $(e2e_timeout "${4:-10}") * 1000000))
     while :; do
         colours=$(app_shot_colours "$name" "$rect") || return 1
+        # shellcheck disable=SC2004 # the test is an expression, expanded before it is evaluated
         if (($test)); then
             echo "$colours"
             return 0

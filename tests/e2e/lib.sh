@@ -237,6 +237,7 @@ e2e_wait_no_window() {
     # shellcheck disable=SC2034 # read by the command that xs_wait_until evaluates
     local title=$1 timeout
     timeout=$(e2e_timeout "${2:-10}")
+    # shellcheck disable=SC2016 # expanded by eval at each try
     xs_wait_until "$timeout" eval '! xs_window_visible "$title"'
 }
 

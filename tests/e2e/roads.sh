@@ -79,6 +79,7 @@ roads_start() {
     e2e_spawn pexo "$@" "$PEXO_BIN"
     PEXO_WINDOW=$(e2e_wait_window Pexo 60) || e2e_fail "the main window never appeared"
     PEXO_TRAY=$(e2e_wait_tray_icon pexo 60) || e2e_fail "the tray icon was never docked"
+    # shellcheck disable=SC2016 # expanded by eval at each try
     xs_wait_until "$(e2e_timeout 30)" eval '[[ $(e2e_active_window) == "$PEXO_WINDOW" ]]' ||
         e2e_fail "the main window did not get the focus"
     local info
@@ -283,6 +284,7 @@ roads_sql() {
 # roads_wait_sql SQL EXPECTED WHAT: wait until the query gives EXPECTED.
 roads_wait_sql() {
     local query=$1 expected=$2 got
+    # shellcheck disable=SC2016 # expanded by eval at each try
     if ! xs_wait_until "$(e2e_timeout 30)" eval '[[ $(roads_sql "$query") == "$expected" ]]'; then
         got=$(roads_sql "$1")
         e2e_fail "$3: expected '$2', got '$got'"
@@ -293,6 +295,7 @@ roads_wait_sql() {
 roads_wait_dialog() {
     local window
     window=$(e2e_wait_window "$1" 30) || e2e_fail "no window '$1'"
+    # shellcheck disable=SC2016 # expanded by eval at each try
     xs_wait_until "$(e2e_timeout 10)" eval '[[ $(e2e_active_window) == "$window" ]]' ||
         e2e_fail "the window '$1' did not get the focus"
 }
@@ -300,6 +303,7 @@ roads_wait_dialog() {
 # roads_wait_menu: wait for a pop-up menu of Pexo: a window of its own that the window manager leaves
 # alone (override-redirect), other than the tray icon.
 roads_wait_menu() {
+    # shellcheck disable=SC2016 # expanded by eval at each try
     xs_wait_until "$(e2e_timeout 10)" eval '[[ -n $(roads_popups) ]]' || e2e_fail "no pop-up menu appeared"
 }
 

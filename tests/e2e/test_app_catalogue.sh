@@ -38,7 +38,8 @@ all=$(app_wait_colours catalogue "$rect" 'colours > 500') || e2e_fail "the icons
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool type --delay 20 'firefox*'
 few=$(app_wait_colours filtered "$rect" "colours < $all") || e2e_fail "the filter did not narrow the grids: $all colours, then $few"
-sleep 0.3 # one more relayout would show in the next picture
+# The program has laid out what the typing asked for once it answers a command sent after it.
+app_round_trip || e2e_fail "the program did not answer a command while filtering"
 few=$(app_shot_colours filtered "$rect")
 xdotool type --delay 20 'no such item'
 none=$(app_wait_colours filtered-to-nothing "$rect" "colours < $few") || e2e_fail "a filter that matches nothing left $none colours (one item: $few)"

@@ -66,7 +66,7 @@ e2e_assert_eq "Imported $work/cat.json." "$(cat "$(e2e_out import-running)")" "w
 e2e_spawn export-running --cwd elsewhere "$PEXO_BIN" --export again.json
 e2e_assert_eq 0 "$(e2e_wait_exit export-running 30)" "exit code of --export handed over"
 e2e_assert_eq 6 "$(jq '.categories | length' elsewhere/again.json)" "categories the running Pexo exported"
-e2e_assert_eq "" "$(ls -A elsewhere | grep -v '^again.json$' || true)" "files the starts left in their folder"
+e2e_assert_eq "" "$(find elsewhere -mindepth 1 -maxdepth 1 ! -name again.json -printf '%f\n')" "files the starts left in their folder"
 
 e2e_spawn quit "$PEXO_BIN" --quit
 e2e_assert_eq 0 "$(e2e_wait_exit quit 30)" "exit code of --quit"

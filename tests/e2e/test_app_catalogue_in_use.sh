@@ -22,7 +22,7 @@ folder_state() {
     find . -maxdepth 1 -type f -printf '%f %s\n' | sort
     sha256sum Pexo.sqlite* | sort
 }
-sleep 0.5 # settled
+app_round_trip "$first_copy" || e2e_fail "the first copy did not answer a command"
 before=$(folder_state)
 
 started=$(xs_now_us)

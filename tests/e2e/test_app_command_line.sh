@@ -45,6 +45,7 @@ rm -r lone
 e2e_spawn pexo "$PEXO_BIN" --toggle
 window=$(e2e_wait_window Pexo 30) || e2e_fail "--toggle with nothing running did not start Pexo"
 e2e_wait_tray_icon pexo 30 >/dev/null || e2e_fail "no tray icon"
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 10)" eval '[[ $(e2e_active_window) == "$window" ]]' || e2e_fail "the window is not active"
 
 # toggle NAME: a --toggle that ends with exit code 0.
@@ -57,14 +58,17 @@ e2e_wait_no_window Pexo || e2e_fail "--toggle did not hide the shown and active 
 toggle show
 e2e_wait_window Pexo >/dev/null || e2e_fail "the second --toggle did not show the window"
 e2e_assert_eq "$window" "$(e2e_windows Pexo)" "windows named Pexo (the first one, shown again)"
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 10)" eval '[[ $(e2e_active_window) == "$window" ]]' || e2e_fail "the shown window is not active"
 
 # Shown but not active (another window has the focus): --toggle brings it to the front.
 e2e_spawn other xmessage -title Other "another program"
 other=$(e2e_wait_window Other) || e2e_fail "the other window never appeared"
 xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 10)" eval '[[ $(e2e_active_window) == "$other" ]]' || e2e_fail "the other window did not get the focus"
 toggle front
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 10)" eval '[[ $(e2e_active_window) == "$window" ]]' ||
     e2e_fail "--toggle of a shown window without the focus did not activate it"
 e2e_assert_eq "$window" "$(e2e_windows Pexo)" "windows named Pexo after the third --toggle"
@@ -89,5 +93,6 @@ e2e_assert_eq 0 "$(e2e_wait_exit quit 30)" "exit code of --quit"
 e2e_assert_eq 0 "$(e2e_wait_exit pexo 10)" "exit code of the instance after --quit"
 grep -Eq '^geometry="?@ByteArray\(' config.ini || e2e_fail "--quit did not save the settings: $(cat config.ini 2>&1)"
 e2e_assert_eq "$runtime_before" "$(runtime_files)" "files in the runtime folder after the quit"
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until 5 eval '[[ -z $(e2e_tray_icons) ]]' || e2e_fail "the tray icon stayed after --quit"
 e2e_pass

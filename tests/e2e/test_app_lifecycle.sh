@@ -19,7 +19,7 @@ e2e_screenshot started >/dev/null
 # The window manager's close only hides the window; the program and its tray icon stay.
 app_close "$window" || e2e_fail "could not close the window"
 e2e_wait_no_window Pexo || e2e_fail "the window stayed after being closed"
-sleep 0.3
+app_round_trip || e2e_fail "the program did not answer a command after its window was closed"
 e2e_running pexo || e2e_fail "closing the window ended the program"
 icon=$(e2e_tray_icon_of pexo) || e2e_fail "the tray icon went with the window"
 
@@ -52,15 +52,17 @@ e2e_screenshot final >/dev/null
 
 # Maximised when it quits: the next start still shows the window in its normal state.
 # (A double click on the title bar maximises in openbox.)
-read -r x y width _ <<<"$(app_rect "$APP_WINDOW")"
+read -r x _ width _ <<<"$(app_rect "$APP_WINDOW")"
 top=$(xwininfo -id "$APP_WINDOW" | sed -n 's/^ *Absolute upper-left Y: *//p')
 xdotool mousemove $((x + width / 2)) $((top - 10)) click --repeat 2 --delay 80 1 || e2e_fail "could not click the title bar"
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 5)" eval '[[ $(e2e_window_state "$APP_WINDOW") == *MAXIMIZED* ]]' ||
     e2e_fail "the window did not become maximised"
 e2e_assert_eq 0 "$(app_quit restarted)" "exit code after a right click on the tray icon"
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until 5 eval '[[ -z $(e2e_tray_icons) ]]' || e2e_fail "the tray icon stayed after the program ended"
 app_start normal || e2e_fail "the start after a maximised quit did not show its window"
-sleep 0.3 # a late state change would show by now
+app_round_trip || e2e_fail "the program did not answer a command after its start"
 e2e_assert_eq "" "$(e2e_window_state "$APP_WINDOW")" "state of the window after a maximised quit"
 
 status=$(app_quit normal) || e2e_fail "a right click on the tray icon did not end the program"

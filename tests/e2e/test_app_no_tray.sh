@@ -9,8 +9,8 @@ e2e_begin --no-tray
 
 e2e_spawn pexo "$PEXO_BIN"
 box=$(e2e_wait_window Systray 30) || e2e_fail "no Systray message box"
-sleep 0.5 # painted
-e2e_screenshot final >/dev/null
+# Painted once its text and icon show: more than a few colours in its rectangle.
+app_wait_colours final "$(app_rect "$box")" 'colours > 8' >/dev/null || e2e_fail "the message box was never painted"
 e2e_running pexo || e2e_fail "the program ended before the message box was closed"
 e2e_assert_eq "" "$(e2e_windows Pexo)" "main windows shown"
 

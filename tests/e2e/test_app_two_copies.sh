@@ -14,6 +14,7 @@ e2e_spawn first --cwd one "$first_copy"
 e2e_wait_tray_icon first 30 >/dev/null || e2e_fail "the first copy did not start"
 e2e_spawn second --cwd two "$second_copy"
 e2e_wait_tray_icon second 30 >/dev/null || e2e_fail "the second copy did not start beside the first"
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 10)" eval '(($(e2e_windows Pexo | wc -l) == 2))' || e2e_fail "not two windows: $(e2e_windows Pexo | wc -l)"
 
 e2e_spawn again --cwd two "$second_copy"

@@ -37,6 +37,7 @@ chmod 0555 readonly
 before=$(cd readonly && ls -A && sha256sum Pexo.sqlite)
 as_user=()
 if [[ $(id -u) == 0 ]]; then
+    # shellcheck disable=SC2054 # setpriv takes the capabilities as one comma-separated list
     as_user=(setpriv --bounding-set -dac_override,-dac_read_search,-fowner --inh-caps -all)
 fi
 app_start pexo-readonly --cwd "$E2E_WORK/readonly" "${as_user[@]}" ||

@@ -18,14 +18,22 @@ read -r size _ empty_colours < <(describe "$empty")
 e2e_assert_eq 1280x1024 "$size" "size of the screenshot"
 e2e_spawn probe "$(e2e_helper tray_probe)"
 e2e_wait_window Probe >/dev/null || e2e_fail "the probe's window never appeared"
-sleep 0.5 # painted
-shot=$(e2e_screenshot probe) || e2e_fail "no screenshot of the probe"
-read -r _ _ colours < <(describe "$shot")
-((colours > empty_colours + 10)) || e2e_fail "the probe's window left no trace: $empty_colours colours without, $colours with it"
+colours=0
+# probe_painted: a screenshot of the probe's window shows more colours than the empty screen.
+# shellcheck disable=SC2317 # called by xs_wait_until
+probe_painted() {
+    local shot
+    shot=$(e2e_screenshot probe) || e2e_fail "no screenshot of the probe"
+    read -r _ _ colours < <(describe "$shot")
+    ((colours > empty_colours + 10))
+}
+xs_wait_until "$(e2e_timeout 10)" probe_painted ||
+    e2e_fail "the probe's window left no trace: $empty_colours colours without, $colours with it"
 
 # A nested run in a session of its own: screenshot on the window's appearance, exit code passed on.
 nested_shot=$E2E_ARTEFACTS/nested.png
 set +e
+# shellcheck disable=SC2016 # expanded by the inner shell
 "$E2E_SOURCE_DIR/scripts/run-under-X" --virtual --keep --screenshot "$nested_shot" --screenshot-window Nested -- \
     bash -c 'echo "$DISPLAY $PEXO_X_SESSION" >nested.env
              "$1" --title Nested >/dev/null &

@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin
 
-probe_out=
+probe_out='' probe_window=
 activations() {
     { grep '^activated: ' "$probe_out" || true; } | sed 's/^activated: //' | paste -sd' ' -
 }
@@ -21,7 +21,18 @@ click() {
     expected="${before:+$before }$*"
     e2e_click_tray "$icon" "$button" || e2e_fail "xdotool could not click the tray icon"
     e2e_wait_grep "$probe_out" "^activated: ${!#}\$" 5 || true
-    sleep 0.3 # an activation too many would show up by now
+    # The press comes after the click's events over the probe's one connection to the X server: once
+    # it is reported, so is every activation the click caused. A probe that has ended said all it will.
+    local presses
+    # shellcheck disable=SC2034 # read by the eval below
+    presses=$(grep -c '^window-pressed$' "$probe_out" || true)
+    if e2e_running probe; then
+        e2e_click "$probe_window" 20 20 1 || true # the window is gone when the click ended the probe
+        # shellcheck disable=SC2016 # expanded by eval at each try
+        xs_wait_until "$(e2e_timeout 5)" eval \
+            '(($(grep -c "^window-pressed\$" "$probe_out") > presses)) || ! e2e_running probe' ||
+            e2e_fail "the probe did not report the press on its window"
+    fi
     e2e_assert_eq "$expected" "$(activations)" "activations after button $button"
 }
 
@@ -29,7 +40,7 @@ e2e_spawn probe "$(e2e_helper tray_probe)"
 probe_out=$(e2e_out probe)
 e2e_wait_grep "$probe_out" '^ready$' || e2e_fail "the probe did not start"
 grep -qx 'tray-available: true' "$probe_out" || e2e_fail "no system tray under trayer"
-e2e_wait_window Probe >/dev/null || e2e_fail "the probe's main window never appeared"
+probe_window=$(e2e_wait_window Probe) || e2e_fail "the probe's main window never appeared"
 
 icon=$(e2e_wait_tray_icon probe) || e2e_fail "the probe's icon was not docked in trayer"
 e2e_assert_eq 1 "$(e2e_tray_icons | wc -l)" "number of docked tray icons"
@@ -43,6 +54,7 @@ click 3 Context
 
 status=$(e2e_wait_exit probe) || e2e_fail "the probe still runs after a right click"
 e2e_assert_eq 0 "$status" "exit code after a right click"
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until 5 eval '[[ -z $(e2e_tray_icons) ]]' || e2e_fail "the icon stayed in the tray"
 
 # Window titles are compared exactly, letter case included. A program's tray icon is a window named

@@ -54,7 +54,7 @@ e2e_assert_eq "$prefix/libexec/pexo/pexo-desktop-start" "$exec_line" "command of
 
 # listing FOLDER: the names in a folder, in byte order, on one line.
 listing() {
-    (cd "$1" && LC_ALL=C ls -A | paste -sd' ' -)
+    find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | paste -sd' ' -
 }
 
 # The first start from the menu: the data folder does not exist yet.

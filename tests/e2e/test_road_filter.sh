@@ -46,10 +46,12 @@ xs_wait_until "$(e2e_timeout 30)" shown_first 0000ff 0 || e2e_fail "sketching is
 xs_wait_until "$(e2e_timeout 30)" shown_first ff00ff 1 || e2e_fail "Sim/Galaxy is not shown first in Games"
 e2e_screenshot filtered >/dev/null
 
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 10)" eval '[[ -n $(clear_button) ]]' || e2e_fail "no clear button"
 read -r x y < <(clear_button)
 roads_click "$x" "$y" 1
 roads_wait_icons ff0000 00c000 0000ff ffc000 ff00ff
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 10)" eval '[[ -z $(clear_button) ]]' || e2e_fail "the clear button stays"
 if ! shown_first ff0000 0 || ! shown_first ffc000 1; then
     e2e_fail "the grids do not show their first items first"

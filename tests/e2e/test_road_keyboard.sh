@@ -35,6 +35,7 @@ roads_absent 0000ff || e2e_fail "the closed category shows its icon"
 # started LINES: wait until the marker holds exactly these lines (words of LINES).
 started() {
     local expected=$1
+    # shellcheck disable=SC2016 # expanded by eval at each try
     xs_wait_until "$(e2e_timeout 30)" eval '[[ $(tr "\n" " " <"$marker" 2>/dev/null) == "$expected " ]]' ||
         e2e_fail "started: expected '$expected', got '$(tr '\n' ' ' <"$marker" 2>/dev/null)'"
 }
@@ -42,6 +43,7 @@ started() {
 # wait_active: the window is shown and has the focus.
 wait_active() {
     e2e_wait_window Pexo 30 >/dev/null || e2e_fail "the window was not shown"
+    # shellcheck disable=SC2016 # expanded by eval at each try
     xs_wait_until "$(e2e_timeout 30)" eval '[[ $(e2e_active_window) == "$PEXO_WINDOW" ]]' ||
         e2e_fail "the window did not get the focus"
 }
@@ -68,6 +70,7 @@ xdotool key Escape
 roads_wait_icons ff0000 00c000
 roads_wait_gone 0000ff
 e2e_running pexo || e2e_fail "Pexo ended"
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until 5 eval '[[ -n $(e2e_windows Pexo) ]]' || e2e_fail "the first Escape hid the window"
 # On the empty filter Escape puts the window away; the program stays in the tray.
 xdotool key Escape

@@ -35,6 +35,7 @@ clear_selection() {
 }
 
 # at COLOUR CATEGORY COLUMN: the icon shows in that cell.
+# shellcheck disable=SC2317 # called by xs_wait_until
 at() {
     read -r x y < <(roads_cell "$2" "$3")
     roads_find "$1" && ((ICON_X[$1] == x && ICON_Y[$1] >= y - 2 && ICON_Y[$1] <= y + 2))

@@ -16,12 +16,12 @@ files=$E2E_WORK/files
 marker=$E2E_WORK/marker
 mkdir -p "$files"
 # The program: says whether it has a terminal, which session it is in and what it got, then waits
-# like htop would.
+# like htop would, writing down each line typed into its terminal.
 cat >"$files/monitor" <<EOF
 #!/bin/sh
 if [ -t 0 ] && [ -t 1 ]; then tty=terminal; else tty=none; fi
 echo "\$tty \$\$ \$(cut -d' ' -f6 /proc/\$\$/stat) \$*" >>'$marker'
-exec sleep 600
+while read -r line; do echo "typed: \$line" >>'$marker'; done
 EOF
 chmod +x "$files/monitor"
 cp "$(roads_icon 40c0a0)" "$files/monitor.png"
@@ -64,6 +64,7 @@ e2e_assert_eq "Monitor|$terminal|-e $files/monitor --delay 10 \"two words\"" \
 
 [[ -z $(xdotool search --onlyvisible --class XTerm 2>/dev/null) ]] || e2e_fail "a terminal shows before the start"
 roads_click "${ICON_X[40c0a0]}" "${ICON_Y[40c0a0]}" double
+# shellcheck disable=SC2016 # expanded by eval at each try
 xs_wait_until "$(e2e_timeout 30)" eval '[[ -n $(xdotool search --onlyvisible --class XTerm 2>/dev/null) ]]' ||
     e2e_fail "no terminal window appeared"
 e2e_wait_grep "$marker" '^terminal ' 30 || e2e_fail "the program did not run in a terminal: $(cat "$marker" 2>/dev/null)"
@@ -72,11 +73,15 @@ e2e_assert_eq "--delay 10 two words" "$arguments" "the program's arguments"
 e2e_screenshot terminal >/dev/null
 
 roads_quit
-# Pexo is gone; the terminal and the program it runs are not.
-sleep 1
-xs_alive "$pid" || e2e_fail "the program ended with Pexo"
+# Pexo is gone; the terminal and the program it runs are not: a line typed into the terminal now still
+# reaches the program (a signal sent to either as Pexo ended would have been taken before it).
 terminal_window=$(xdotool search --onlyvisible --class XTerm 2>/dev/null | head -n 1)
 [[ -n $terminal_window ]] || e2e_fail "the terminal closed with Pexo"
+xdotool windowactivate --sync "$terminal_window" >/dev/null 2>&1 || true
+xdotool type --delay 20 'after the quit'
+xdotool key Return
+e2e_wait_grep "$marker" '^typed: after the quit$' 30 || e2e_fail "the program in the terminal did not read a line after Pexo quit"
+xs_alive "$pid" || e2e_fail "the program ended with Pexo"
 terminal_pid=$(xdotool getwindowpid "$terminal_window")
 # The terminal leads a session of its own, apart from the test's (and so from Pexo's, its parent's).
 [[ $(cut -d' ' -f6 "/proc/$terminal_pid/stat") == "$terminal_pid" ]] || e2e_fail "the terminal shares a session"

@@ -31,6 +31,7 @@ order() {
 }
 
 # at COLOUR CATEGORY COLUMN: the icon shows in that cell.
+# shellcheck disable=SC2317 # called by xs_wait_until
 at() {
     local x y
     read -r x y < <(roads_cell "$2" "$3")

@@ -8,7 +8,8 @@
 //   tray_probe [--title TITLE] [--stay-on-context]
 //
 // Lines written: "tray-available: true|false", "ready" once the icon and window are shown,
-// "activated: Trigger|Context|DoubleClick|MiddleClick|Unknown" per activation.
+// "activated: Trigger|Context|DoubleClick|MiddleClick|Unknown" per activation, "window-pressed" per
+// mouse press in the main window (a test clicks there to know that the events before have been read).
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,6 +45,20 @@ QString reasonName(QSystemTrayIcon::ActivationReason reason)
     return "Unknown";
 }
 
+class PressReport : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            say("window-pressed");
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -72,7 +87,9 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QMainWindow window;
     window.setWindowTitle(parser.value(titleOption));
-    window.setCentralWidget(new QLabel("tray probe", &window));
+    auto *label = new QLabel("tray probe", &window);
+    label->installEventFilter(new PressReport(label));
+    window.setCentralWidget(label);
     window.resize(240, 120);
 
     QSystemTrayIcon tray(icon, &window);

@@ -373,7 +373,8 @@ void TestLaunchFile::failures()
     QFETCH(Launch::Failure, failure);
     QFETCH(bool, needsPermissions);
     if (needsPermissions && ::geteuid() == 0)
-        QSKIP("permissions do not bind the superuser");
+        QSKIP("permissions do not bind the superuser: CTest runs these cases as an ordinary user "
+              "(tst_launchfile_as_user) where one exists, as in CI");
     setOpenerExit(openerExit);
     LaunchRequest request;
     request.file = file;

@@ -35,6 +35,7 @@ mirror=$(awk -v suite="$suite" '$3 == suite { print $2; exit }' <<<"$sources")
 # in_root ROOT COMMAND...: run COMMAND inside ROOT, with /proc, /dev and the package cache mounted
 # in a private namespace that ends with the command.
 in_root() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
     unshare --mount --propagation private --fork --pid --kill-child bash -euc '
         root=$1 archives=$2
         shift 2
@@ -97,6 +98,7 @@ in_root "$root" apt-get install -y -q --no-install-recommends "$package" >"$root
     package_fail "apt-get install $(basename "$deb") failed on a clean Debian $suite"
 }
 echo "package $PACKAGE_TEST: ${SECONDS} s: installed"
+# shellcheck disable=SC2016 # dpkg-query's own format fields
 in_root "$root" dpkg-query -W -f='${db:Status-Abbrev} ${Version}\n' pexo | grep -qx "ii  $version" ||
     package_fail "pexo $version is not installed after apt-get install"
 
@@ -121,6 +123,7 @@ in_root "$root" apt-get purge -y -q pexo >"$root/remove.log" 2>&1 || {
     tail -n 20 "$root/remove.log" >&2
     package_fail "apt-get purge pexo failed"
 }
+# shellcheck disable=SC2016 # dpkg-query's own format fields
 in_root "$root" dpkg-query -W -f='${db:Status-Abbrev}' pexo 2>/dev/null | grep -q '^ii' &&
     package_fail "pexo is still installed after apt-get purge"
 while read -r file; do

@@ -152,6 +152,7 @@ private:
     std::unique_ptr<Instance> runInstance(const QStringList &probeOptions = {}, const QString &program = {},
                                           const QString &folder = {});
     QStringList runtimeEntries() const;
+    bool everythingEarlierWasRead(Instance &instance, const QString &program);
 
     QString m_probe;
     std::unique_ptr<QTemporaryDir> m_runtime;
@@ -221,6 +222,14 @@ std::unique_ptr<Instance> TestInstanceStart::runInstance(const QStringList &prob
 QStringList TestInstanceStart::runtimeEntries() const
 {
     return QDir(m_runtime->path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+}
+
+// A command that waits for its reply, sent after everything else: once the instance has carried it
+// out it has read every message sent before it, so whatever it has not said by then never came.
+bool TestInstanceStart::everythingEarlierWasRead(Instance &instance, const QString &program)
+{
+    const std::unique_ptr<InstanceStart> last = start({"--export", "/last.json"}, program);
+    return last->outcome() == InstanceStart::Outcome::Finished && instance.waitForLine("export /last.json");
 }
 
 void TestInstanceStart::nothingRuns_data()
@@ -392,8 +401,9 @@ void TestInstanceStart::anotherCopyHoldsTheCatalogue()
     }
     if (!carriedOut.isEmpty())
         QVERIFY2(instance->waitForLine(carriedOut), qPrintable(instance->diagnostics()));
-    QTest::qWait(100); // nothing else arrives
-    QCOMPARE(instance->lines().mid(2), carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut});
+    QVERIFY2(everythingEarlierWasRead(*instance, second), qPrintable(instance->diagnostics()));
+    QCOMPARE(instance->lines().mid(2),
+             (carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut}) << "export /last.json");
     // The second copy keeps no name of its own behind.
     QCOMPARE(runtimeEntries(), namesOfTheFirst);
 }
@@ -446,8 +456,9 @@ void TestInstanceStart::handOverOnlyTakesNoNames()
     if (instance) {
         if (!carriedOut.isEmpty())
             QVERIFY2(instance->waitForLine(carriedOut), qPrintable(instance->diagnostics()));
-        QTest::qWait(100); // nothing else arrives
-        QCOMPARE(instance->lines().mid(2), carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut});
+        QVERIFY2(everythingEarlierWasRead(*instance, m_probe), qPrintable(instance->diagnostics()));
+        QCOMPARE(instance->lines().mid(2),
+                 (carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut}) << "export /last.json");
     }
     QCOMPARE(runtimeEntries(), namesBefore);
 }

@@ -6,6 +6,8 @@
 
 #include "../../support/DesktopEntryTree.h"
 #include "../../support/ModalAnswer.h"
+#include "AppHarness.h"
+#include "CatalogueQuery.h"
 #include "app/Application.h"
 #include "dialogs/ApplicationsDialog.h"
 #include "models/CategoryItemModel.h"
@@ -18,40 +20,17 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QMimeData>
-#include <QPointer>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 
 namespace {
 
 DesktopEntryTree *g_entries = nullptr;
 
-QList<QVariantList> rows(const QString &sql)
-{
-    QSqlQuery query(QSqlDatabase::database());
-    QList<QVariantList> result;
-    if (!query.exec(sql))
-        return result;
-    while (query.next()) {
-        QVariantList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values << query.value(i);
-        result << values;
-    }
-    return result;
-}
-
-int number(const QString &sql)
-{
-    const QList<QVariantList> result = rows(sql);
-    return result.isEmpty() || result.first().isEmpty() ? -1 : result.first().first().toInt();
-}
+using CatalogueQuery::number;
+using CatalogueQuery::rows;
 
 // The stored run items of a category, every column a drop or the dialog fills, in their order.
 QList<QVariantList> itemsOf(int categoryId)
@@ -76,14 +55,7 @@ class AddApplicationsTest : public QObject
     Q_OBJECT
 
 public:
-    MainWindow *window() const
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *main = qobject_cast<MainWindow *>(widget))
-                return main;
-        }
-        return nullptr;
-    }
+    MainWindow *window() const { return AppHarness::mainWindow(); }
     bool quitRequested() const { return m_quitRequested; }
 
 private slots:
@@ -160,11 +132,7 @@ void AddApplicationsTest::firstStartShowsTheHint()
             ink += picture.pixel(x, y) != background ? 1 : 0;
     }
     QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
-    if (const QString artefacts = qEnvironmentVariable("PEXO_E2E_ARTEFACTS"); !artefacts.isEmpty()) {
-        const QDir folder(artefacts + "/addapplications");
-        QVERIFY(folder.mkpath("."));
-        QVERIFY(window()->grab().save(folder.filePath("first-start.png")));
-    }
+    QVERIFY(AppHarness::saveArtefact(window(), "addapplications", "first-start.png"));
 }
 
 void AddApplicationsTest::addedWithoutCategory()
@@ -206,9 +174,12 @@ void AddApplicationsTest::sameAsADrop()
                   QUrl::fromLocalFile(g_entries->path("home/applications/editor.desktop")),
                   QUrl::fromLocalFile(g_entries->path("first/applications/vendor/themed.desktop"))});
     tree()->collapse(model()->indexOfCategory(categoryId("Applications")));
-    QTest::qWait(50);
-    const QPoint onGrid =
-        tree()->visualRect(model()->index(0, 0, model()->indexOfCategory(dropped))).center();
+    // The grid's row moves up once the tree lays itself out again.
+    const QModelIndex gridRow = model()->index(0, 0, model()->indexOfCategory(dropped));
+    const auto gridCentre = [&]() { return tree()->visualRect(gridRow).center(); };
+    QTRY_VERIFY(tree()->viewport()->rect().contains(gridCentre()) &&
+                tree()->indexAt(gridCentre()) == gridRow);
+    const QPoint onGrid = gridCentre();
     const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
     QDragEnterEvent enter(onGrid, offered, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tree()->viewport(), &enter);
@@ -255,52 +226,16 @@ void AddApplicationsTest::cancelled()
 
 void AddApplicationsTest::quit()
 {
-    if (const QString artefacts = qEnvironmentVariable("PEXO_E2E_ARTEFACTS"); !artefacts.isEmpty())
-        QVERIFY(window()->grab().save(artefacts + "/addapplications/final.png"));
+    QVERIFY(AppHarness::saveArtefact(window(), "addapplications", "final.png"));
     m_quitRequested = true;
     window()->findChild<QAction *>("actionQuit")->trigger();
 }
 
-namespace {
-
-AddApplicationsTest *g_test = nullptr;
-int g_testResult = -1;
-int g_argc = 0;
-char **g_argv = nullptr;
-
-void runChecksWhenShown()
-{
-    auto *poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll]() {
-        QPointer<MainWindow> window = g_test->window();
-        if (!window || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        g_testResult = QTest::qExec(g_test, g_argc, g_argv);
-        if (!g_test->quitRequested())
-            QMetaObject::invokeMethod(window, &MainWindow::quitRequested, Qt::QueuedConnection);
-    });
-    poll->start();
-}
-
-void scheduleChecks()
-{
-    QMetaObject::invokeMethod(qApp, &runChecksWhenShown, Qt::QueuedConnection);
-}
-
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(scheduleChecks)
-
 int main(int argc, char **argv)
 {
-    QTemporaryDir work;
-    if (!work.isValid() || !QDir::setCurrent(work.path())) {
-        fprintf(stderr, "FAIL: no temporary working folder\n");
+    const AppHarness::WorkFolder work;
+    if (!work.isCurrent())
         return 1;
-    }
     // The machine's applications: the user's editor hides the system's, one entry in a vendor folder
     // with a theme icon that no theme has, one the menu does not show.
     DesktopEntryTree entries;
@@ -324,22 +259,18 @@ int main(int argc, char **argv)
     entries.point();
     qputenv("LANGUAGE", "en");
     g_entries = &entries;
-    g_argc = argc;
-    g_argv = argv;
 
-    int exitCode = -1;
-    {
-        Application application;
-        AddApplicationsTest test;
-        g_test = &test;
-        exitCode = application.run(argc, argv);
-        g_test = nullptr;
-    }
-    if (g_testResult < 0) {
-        fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", exitCode);
-        return 1;
-    }
-    return g_testResult + (exitCode != 0 ? 1 : 0);
+    Application application;
+    AddApplicationsTest test;
+    const AppHarness::ProgramRun run =
+        AppHarness::runWithChecks(application, argc, argv, [&test, argc, argv](MainWindow *window) {
+            const QPointer<MainWindow> guard(window);
+            const int result = QTest::qExec(&test, argc, argv);
+            if (!test.quitRequested())
+                AppHarness::quitLater(guard);
+            return result;
+        });
+    return AppHarness::outcome(run);
 }
 
 #include "tst_addapplications.moc"

@@ -8,6 +8,8 @@
 // earlier ones made, and the last one quits through the window's Quit action. What can only be seen
 // after the event loop has ended (the exit code, the main window gone) is checked in main().
 
+#include "AppHarness.h"
+#include "CatalogueQuery.h"
 #include "app/Application.h"
 #include "app/SingleApplication.h"
 #include "dialogs/EditDialog.h"
@@ -106,22 +108,8 @@ std::unique_ptr<ModalAnswer> answerInput(const QString &text, InputSeen *seen)
     });
 }
 
-QVariantList row(const QString &sql)
-{
-    QSqlQuery query(QSqlDatabase::database());
-    QVariantList values;
-    if (query.exec(sql) && query.next()) {
-        for (int i = 0; i < query.record().count(); ++i)
-            values << query.value(i);
-    }
-    return values;
-}
-
-int number(const QString &sql)
-{
-    const QVariantList values = row(sql);
-    return values.isEmpty() ? -1 : values.first().toInt();
-}
+using CatalogueQuery::number;
+using CatalogueQuery::row;
 
 bool execute(const QString &sql)
 {
@@ -208,7 +196,6 @@ class ApplicationTest : public QObject
 public:
     explicit ApplicationTest(Application *application) : m_app(application) {}
 
-    QPointer<MainWindow> mainWindow() const { return m_app->mainWindow; }
     bool quitRequested() const { return m_quitRequested; }
     QPointer<MainWindow> windowAtQuit() const { return m_windowAtQuit; }
 
@@ -829,7 +816,7 @@ void ApplicationTest::deleteCategory()
     QCOMPARE(number(QString("SELECT count(*) FROM RunItem WHERE cat_id = %1").arg(id)), 0);
     // The tree repaints without the deleted category (a read of it would show in the sanitizer build).
     m_app->mainWindow->repaint();
-    QTest::qWait(50);
+    QVERIFY(AppHarness::waitForPaint(tree()->viewport()));
 }
 
 void ApplicationTest::trayActivation_data()
@@ -869,7 +856,9 @@ void ApplicationTest::trayActivation()
         QVERIFY(!window->isMinimized());
         QVERIFY(!window->isMaximized());
     } else {
-        QTest::qWait(100);
+        // The activation is handled as it is emitted; anything it set off has run once the event loop
+        // has passed.
+        QVERIFY(AppHarness::waitForEventLoopPass());
         QVERIFY(!window->isVisible());
         window->showNormal();
     }
@@ -1301,11 +1290,7 @@ void ApplicationTest::quitSequence()
 {
     QPointer<MainWindow> window = m_app->mainWindow;
     // The window as the checks leave it, kept beside the other end-to-end tests' pictures.
-    if (const QString artefacts = qEnvironmentVariable("PEXO_E2E_ARTEFACTS"); !artefacts.isEmpty()) {
-        const QDir folder(artefacts + "/application");
-        QVERIFY(folder.mkpath("."));
-        QVERIFY(window->grab().save(folder.filePath("final.png")));
-    }
+    QVERIFY(AppHarness::saveArtefact(window, "application", "final.png"));
     // The category deleted earlier left free pages; quitting compacts the file.
     QVERIFY(number("PRAGMA freelist_count") > 0);
     QFile::remove("config.ini");
@@ -1323,80 +1308,27 @@ void ApplicationTest::quitSequence()
     QVERIFY(!window->isVisible()); // closed, which hides it
 }
 
-namespace {
-
-ApplicationTest *g_test = nullptr;
-int g_testResult = -1;
-int g_argc = 0;
-char **g_argv = nullptr;
-
-// Once init has shown the window, run the checks from the event loop.
-void runChecksWhenShown()
-{
-    auto *poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll]() {
-        QPointer<MainWindow> window = g_test->mainWindow();
-        if (!window || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        g_testResult = QTest::qExec(g_test, g_argc, g_argv);
-        if (!g_test->quitRequested()) // a partial run: end the program the regular way
-            QMetaObject::invokeMethod(window, &MainWindow::quitRequested, Qt::QueuedConnection);
-    });
-    poll->start();
-}
-
-// Runs inside the construction of the application object that Application::run creates.
-void scheduleChecks()
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!qobject_cast<QApplication *>(app))
-        return;
-    QMetaObject::invokeMethod(app, &runChecksWhenShown, Qt::QueuedConnection);
-}
-
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(scheduleChecks)
-
 int main(int argc, char **argv)
 {
-    QTemporaryDir work;
-    if (!work.isValid() || !QDir::setCurrent(work.path())) {
-        fprintf(stderr, "FAIL: no temporary working folder\n");
+    const AppHarness::WorkFolder work;
+    if (!work.isCurrent())
         return 1;
-    }
-    g_argc = argc;
-    g_argv = argv;
-
-    int exitCode = -1;
+    AppHarness::ProgramRun run;
     bool windowDeleted = false;
     {
         Application application;
         ApplicationTest test(&application);
-        g_test = &test;
-        exitCode = application.run(argc, argv);
+        run = AppHarness::runWithChecks(application, argc, argv, [&test, argc, argv](MainWindow *window) {
+            const QPointer<MainWindow> guard(window);
+            const int result = QTest::qExec(&test, argc, argv);
+            if (!test.quitRequested()) // a partial run: end the program the regular way
+                AppHarness::quitLater(guard);
+            return result;
+        });
         windowDeleted = test.windowAtQuit().isNull();
-        g_test = nullptr;
     }
-    if (g_testResult < 0) {
-        fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", exitCode);
-        return 1;
-    }
-    int failures = 0;
-    if (exitCode != 0) {
-        fprintf(stderr, "FAIL: Application::run returned %d after quit\n", exitCode);
-        ++failures;
-    }
-    if (!windowDeleted) {
-        fprintf(stderr, "FAIL: the main window outlived the event loop\n");
-        ++failures;
-    }
-    if (failures == 0)
-        printf("PASS: after the event loop: exit code 0, main window deleted\n");
-    return g_testResult + failures;
+    return AppHarness::outcome(run, {{windowDeleted, "the main window outlived the event loop"}},
+                               "after the event loop: exit code 0, main window deleted");
 }
 
 #include "tst_application.moc"

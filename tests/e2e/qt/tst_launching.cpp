@@ -9,6 +9,7 @@
 // action.
 
 #include "../../support/FixtureFile.h"
+#include "AppHarness.h"
 #include "app/Application.h"
 #include "launch/LaunchMonitor.h"
 #include "models/RunItemRoles.h"
@@ -29,9 +30,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -323,73 +322,27 @@ void LaunchingTest::quit()
     action->trigger();
 }
 
-namespace {
-
-bool g_runChecks = false;
-int g_testResult = -1;
-int g_argc = 0;
-char **g_argv = nullptr;
-
-void runChecksWhenShown()
-{
-    auto *poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll]() {
-        MainWindow *window = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *main = qobject_cast<MainWindow *>(widget))
-                window = main;
-        }
-        if (!window || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        QPointer<MainWindow> guard(window);
-        LaunchingTest test(window);
-        g_testResult = QTest::qExec(&test, g_argc, g_argv);
-        if (g_testResult != 0 && guard) // a partial run: end the program the regular way
-            QMetaObject::invokeMethod(guard, &MainWindow::quitRequested, Qt::QueuedConnection);
-    });
-    poll->start();
-}
-
-// Runs inside the construction of the application object that Application::run creates (not the
-// one that prepares the catalogue: that one never runs an event loop).
-void scheduleChecks()
-{
-    if (g_runChecks)
-        QMetaObject::invokeMethod(qApp, &runChecksWhenShown, Qt::QueuedConnection);
-}
-
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(scheduleChecks)
-
 int main(int argc, char **argv)
 {
-    QTemporaryDir work;
-    if (!work.isValid() || !QDir::setCurrent(work.path())) {
-        fprintf(stderr, "FAIL: no temporary working folder\n");
+    const AppHarness::WorkFolder work;
+    if (!work.isCurrent())
         return 1;
-    }
     g_work = work.path();
-    g_argc = argc;
-    g_argv = argv;
     if (!prepare(argc, argv)) {
         fprintf(stderr, "FAIL: could not prepare the catalogue\n");
         return 1;
     }
-    g_runChecks = true;
-    int exitCode = -1;
-    {
-        Application application;
-        exitCode = application.run(argc, argv);
-    }
-    if (g_testResult < 0) {
-        fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", exitCode);
-        return 1;
-    }
-    return g_testResult + (exitCode == 0 ? 0 : 1);
+    Application application;
+    const AppHarness::ProgramRun run =
+        AppHarness::runWithChecks(application, argc, argv, [argc, argv](MainWindow *window) {
+            const QPointer<MainWindow> guard(window);
+            LaunchingTest test(window);
+            const int result = QTest::qExec(&test, argc, argv);
+            if (result != 0) // a partial run: end the program the regular way
+                AppHarness::quitLater(guard);
+            return result;
+        });
+    return AppHarness::outcome(run);
 }
 
 #include "tst_launching.moc"

@@ -7,6 +7,7 @@
 
 #include "../../support/ModalAnswer.h"
 #include "../../support/PermissionBits.h"
+#include "AppHarness.h"
 #include "app/Application.h"
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
@@ -19,11 +20,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QInputDialog>
-#include <QPointer>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -43,14 +41,7 @@ QByteArray folderState(const QString &path)
     return hash.result();
 }
 
-MainWindow *mainWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<MainWindow *>(widget))
-            return window;
-    }
-    return nullptr;
-}
+using AppHarness::mainWindow;
 
 } // namespace
 
@@ -111,49 +102,11 @@ void ReadOnlyCatalogueTest::quit()
     QMetaObject::invokeMethod(mainWindow(), &MainWindow::quitRequested, Qt::QueuedConnection);
 }
 
-namespace {
-
-int g_argc = 0;
-char **g_argv = nullptr;
-int g_result = -1;
-
-void runChecksWhenShown()
-{
-    auto *poll = new QTimer(QCoreApplication::instance());
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll]() {
-        MainWindow *window = mainWindow();
-        if (!window || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        ReadOnlyCatalogueTest test;
-        g_result = QTest::qExec(&test, g_argc, g_argv);
-    });
-    poll->start();
-}
-
-void scheduleChecks()
-{
-    // The catalogue is written under a plain core application first; only the program's own
-    // application runs the checks.
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!qobject_cast<QApplication *>(app))
-        return;
-    QMetaObject::invokeMethod(app, &runChecksWhenShown, Qt::QueuedConnection);
-}
-
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(scheduleChecks)
-
 int main(int argc, char **argv)
 {
-    QTemporaryDir work;
-    if (!work.isValid() || !QDir::setCurrent(work.path())) {
-        std::fprintf(stderr, "FAIL: no temporary working folder\n");
+    const AppHarness::WorkFolder work;
+    if (!work.isCurrent())
         return 1;
-    }
     {
         // The catalogue as the program leaves it, written before anything runs.
         int setupArgc = 1;
@@ -174,37 +127,23 @@ int main(int argc, char **argv)
     ::chmod(QFile::encodeName(work.path()).constData(), 0555);
     const QByteArray before = folderState(work.path());
 
-    int exitCode = -1;
+    AppHarness::ProgramRun run;
     {
         PermissionBitsApply asUser;
         if (!asUser.isActive()) {
             std::fprintf(stderr, "FAIL: the permission bits cannot be made to apply\n");
             return 1;
         }
-        g_argc = argc;
-        g_argv = argv;
         Application application;
-        exitCode = application.run(argc, argv);
+        run = AppHarness::runWithChecks(application, argc, argv, [argc, argv](MainWindow *) {
+            ReadOnlyCatalogueTest test;
+            return QTest::qExec(&test, argc, argv);
+        });
     }
     const QByteArray after = folderState(work.path());
     ::chmod(QFile::encodeName(work.path()).constData(), 0700);
-
-    int failures = 0;
-    if (g_result < 0) {
-        std::fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", exitCode);
-        return 1;
-    }
-    if (exitCode != 0) {
-        std::fprintf(stderr, "FAIL: Application::run returned %d after quit\n", exitCode);
-        ++failures;
-    }
-    if (after != before) {
-        std::fprintf(stderr, "FAIL: the read-only folder changed\n");
-        ++failures;
-    }
-    if (failures == 0)
-        std::printf("PASS: after the event loop: exit code 0, the folder unchanged\n");
-    return g_result + failures;
+    return AppHarness::outcome(run, {{after == before, "the read-only folder changed"}},
+                               "after the event loop: exit code 0, the folder unchanged");
 }
 
 #include "tst_readonlycatalogue.moc"
