@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Installed applications added inside the real program: main() points the desktop's data folders at a
-// tree of desktop entries made here and hands over to Application::run on an empty catalogue; the
+// tree of desktop entries made here and hands over to runInstanceProgram on an empty catalogue; the
 // checks run from its event loop, in order, and the last one quits through the window's Quit action.
 // The rows the dialog stores are compared with the rows a drop of the same desktop files stores.
 
 #include "../../support/DesktopEntryTree.h"
 #include "../../support/ModalAnswer.h"
-#include "app/Application.h"
+#include "app/runInstanceProgram.h"
 #include "dialogs/ApplicationsDialog.h"
 #include "models/CategoryItemModel.h"
 #include "models/InstalledApplicationModel.h"
@@ -329,14 +329,13 @@ int main(int argc, char **argv)
 
     int exitCode = -1;
     {
-        Application application;
         AddApplicationsTest test;
         g_test = &test;
-        exitCode = application.run(argc, argv);
+        exitCode = runInstanceProgram(argc, argv);
         g_test = nullptr;
     }
     if (g_testResult < 0) {
-        fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", exitCode);
+        fprintf(stderr, "FAIL: the checks never ran (runInstanceProgram returned %d)\n", exitCode);
         return 1;
     }
     return g_testResult + (exitCode != 0 ? 1 : 0);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application controller, driven inside the real program: main() hands over to Application::run,
-// which creates the single-instance application object, the store, the model and the window itself;
-// the checks run from its event loop once init has shown the window. It needs a system tray, so CTest
-// runs it in a private X session with a tray host and a window manager.
+// The application controller, driven inside the real program: main() hands over to runInstanceProgram,
+// which creates the single-instance application object and the controller, and the controller the
+// store, the model and the window; the checks run from its event loop once init has shown the window. It
+// needs a system tray, so CTest runs it in a private X session with a tray host and a window manager.
 //
 // The functions share one program run and run in order: later ones build on the catalogue that
 // earlier ones made, and the last one quits through the window's Quit action. What can only be seen
@@ -10,9 +10,11 @@
 
 #include "app/Application.h"
 #include "app/SingleApplication.h"
+#include "app/runInstanceProgram.h"
 #include "dialogs/EditDialog.h"
 #include "editing/EditHistory.h"
 #include "icons/extractIcon.h"
+#include "instance/InstanceIdentity.h"
 #include "instance/InstanceMessageFrame.h"
 #include "instance/LocalSocketConnection.h"
 #include "models/CategoryItemModel.h"
@@ -21,6 +23,7 @@
 #include "store/DataManager.h"
 #include "store/FieldLengths.h"
 #include "store/RunItem.h"
+#include "system/currentExecutable.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/GridCell.h"
 #include "widgets/IconBoxTreeWidget.h"
@@ -206,9 +209,10 @@ class ApplicationTest : public QObject
     Q_OBJECT
 
 public:
-    explicit ApplicationTest(Application *application) : m_app(application) {}
+    // The controller, once runInstanceProgram has made it.
+    void setApplication(Application *application) { m_app = application; }
 
-    QPointer<MainWindow> mainWindow() const { return m_app->mainWindow; }
+    QPointer<MainWindow> mainWindow() const { return m_app ? m_app->mainWindow : nullptr; }
     bool quitRequested() const { return m_quitRequested; }
     QPointer<MainWindow> windowAtQuit() const { return m_windowAtQuit; }
 
@@ -217,11 +221,10 @@ private:
     // the event loop then reads and carries it out.
     bool sendToOwnChannel(const QString &message)
     {
-        const QStringList paths =
-            m_app->m_instanceClaim ? m_app->m_instanceClaim->socketPaths() : QStringList();
+        const std::optional<InstanceIdentity> identity = InstanceIdentity::ofProgram(currentExecutablePath());
         const std::optional<QByteArray> frame = InstanceMessageFrame::encode(message);
         LocalSocketConnection connection;
-        return !paths.isEmpty() && frame && connection.connectTo(paths.first()) &&
+        return identity && frame && connection.connectTo(identity->program.socketPath) &&
                connection.send(*frame, QDeadlineTimer(5000));
     }
 
@@ -271,7 +274,7 @@ private:
     Category *makeCategory(const QString &name);
     RunItemListWidget *gridOf(const Category *category) const;
 
-    Application *m_app;
+    Application *m_app = nullptr;
     bool m_quitRequested = false;
     QPointer<MainWindow> m_windowAtQuit;
 };
@@ -329,9 +332,10 @@ void ApplicationTest::startState()
     QVERIFY(!window->parent());
     QVERIFY(!QApplication::quitOnLastWindowClosed());
 
+    // The Qt application object takes later starts' messages from the start.
     auto *application = qobject_cast<SingleApplication *>(qApp);
     QVERIFY(application);
-    QCOMPARE(application->activationWindow(), window);
+    QVERIFY(application->isListening());
 
     QCOMPARE(m_app->dataManager->parent(), m_app);
     QCOMPARE(static_cast<QObject *>(m_app->categoryModel)->parent(), tree());
@@ -1319,7 +1323,7 @@ void ApplicationTest::quitSequence()
     QVERIFY(QFile::exists("config.ini"));
     QCOMPARE(QSettings("config.ini", QSettings::IniFormat).beginReadArray("categories"), model()->rowCount());
     QCOMPARE(number("PRAGMA freelist_count"), 0);
-    QVERIFY(window);               // deleted only as the event loop ends
+    QVERIFY(window);               // deleted only with the controller, after the event loop
     QVERIFY(!window->isVisible()); // closed, which hides it
 }
 
@@ -1348,7 +1352,7 @@ void runChecksWhenShown()
     poll->start();
 }
 
-// Runs inside the construction of the application object that Application::run creates.
+// Runs inside the construction of the application object that runInstanceProgram creates.
 void scheduleChecks()
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -1374,20 +1378,20 @@ int main(int argc, char **argv)
     int exitCode = -1;
     bool windowDeleted = false;
     {
-        Application application;
-        ApplicationTest test(&application);
+        ApplicationTest test;
         g_test = &test;
-        exitCode = application.run(argc, argv);
+        exitCode = runInstanceProgram(
+            argc, argv, [&test](Application &application) { test.setApplication(&application); });
         windowDeleted = test.windowAtQuit().isNull();
         g_test = nullptr;
     }
     if (g_testResult < 0) {
-        fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", exitCode);
+        fprintf(stderr, "FAIL: the checks never ran (runInstanceProgram returned %d)\n", exitCode);
         return 1;
     }
     int failures = 0;
     if (exitCode != 0) {
-        fprintf(stderr, "FAIL: Application::run returned %d after quit\n", exitCode);
+        fprintf(stderr, "FAIL: runInstanceProgram returned %d after quit\n", exitCode);
         ++failures;
     }
     if (!windowDeleted) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starting items inside the real program, and what the user is told when a start fails: main() hands
-// over to Application::run with a catalogue prepared beforehand, and the checks run from the program's
+// over to runInstanceProgram with a catalogue prepared beforehand, and the checks run from the program's
 // event loop once the window is shown, with real mouse events on the real grid under a real X server
 // with a tray host and a window manager (CTest runs it that way). The desktop's opener is a recording
 // stand-in on PATH, as it would be found on a real desktop.
@@ -9,7 +9,7 @@
 // action.
 
 #include "../../support/FixtureFile.h"
-#include "app/Application.h"
+#include "app/runInstanceProgram.h"
 #include "launch/LaunchMonitor.h"
 #include "models/RunItemRoles.h"
 #include "store/Category.h"
@@ -353,7 +353,7 @@ void runChecksWhenShown()
     poll->start();
 }
 
-// Runs inside the construction of the application object that Application::run creates (not the
+// Runs inside the construction of the application object that runInstanceProgram creates (not the
 // one that prepares the catalogue: that one never runs an event loop).
 void scheduleChecks()
 {
@@ -381,12 +381,9 @@ int main(int argc, char **argv)
     }
     g_runChecks = true;
     int exitCode = -1;
-    {
-        Application application;
-        exitCode = application.run(argc, argv);
-    }
+    exitCode = runInstanceProgram(argc, argv);
     if (g_testResult < 0) {
-        fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", exitCode);
+        fprintf(stderr, "FAIL: the checks never ran (runInstanceProgram returned %d)\n", exitCode);
         return 1;
     }
     return g_testResult + (exitCode == 0 ? 0 : 1);

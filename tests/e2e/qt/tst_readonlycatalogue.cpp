@@ -7,7 +7,7 @@
 
 #include "../../support/ModalAnswer.h"
 #include "../../support/PermissionBits.h"
-#include "app/Application.h"
+#include "app/runInstanceProgram.h"
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
@@ -183,19 +183,18 @@ int main(int argc, char **argv)
         }
         g_argc = argc;
         g_argv = argv;
-        Application application;
-        exitCode = application.run(argc, argv);
+        exitCode = runInstanceProgram(argc, argv);
     }
     const QByteArray after = folderState(work.path());
     ::chmod(QFile::encodeName(work.path()).constData(), 0700);
 
     int failures = 0;
     if (g_result < 0) {
-        std::fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", exitCode);
+        std::fprintf(stderr, "FAIL: the checks never ran (runInstanceProgram returned %d)\n", exitCode);
         return 1;
     }
     if (exitCode != 0) {
-        std::fprintf(stderr, "FAIL: Application::run returned %d after quit\n", exitCode);
+        std::fprintf(stderr, "FAIL: runInstanceProgram returned %d after quit\n", exitCode);
         ++failures;
     }
     if (after != before) {
