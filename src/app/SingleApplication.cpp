@@ -135,11 +135,6 @@ void SingleApplication::closeChannels()
     }
 }
 
-bool SingleApplication::isListening() const
-{
-    return !m_listeners.isEmpty();
-}
-
 QString SingleApplication::receive(const QString &message)
 {
     return m_answer ? m_answer(message) : QString();

@@ -29,7 +29,6 @@ public:
     // Stops taking messages: the sockets go, and connections not yet acknowledged are dropped. A later
     // start then waits for this process to end and starts afresh. Done first when the program quits.
     void closeChannels();
-    bool isListening() const;
 
 private:
     friend class InstanceMessageReader;

@@ -16,6 +16,7 @@
 
 #include "app/InstanceCommands.h"
 #include "app/SingleApplication.h"
+#include "instance/LocalSocketConnection.h"
 #include "start/CommandLine.h"
 #include "start/InstanceStart.h"
 #include "system/currentExecutable.h"
@@ -144,8 +145,12 @@ int main(int argc, char **argv)
         shown = false;
         say("hide");
     };
-    window.quit = [&app] {
-        say(QString("quit listening %1").arg(app.isListening() ? 1 : 0));
+    window.quit = [&claim] {
+        // Whether a later start could still reach this process, as it would try.
+        bool listening = false;
+        for (const QString &socket : claim->socketPaths())
+            listening = LocalSocketConnection().connectTo(socket) || listening;
+        say(QString("quit listening %1").arg(listening ? 1 : 0));
         QCoreApplication::quit();
     };
     std::unique_ptr<InstanceCommands> commands;

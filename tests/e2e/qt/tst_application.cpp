@@ -333,9 +333,10 @@ void ApplicationTest::startState()
     QVERIFY(!QApplication::quitOnLastWindowClosed());
 
     // The Qt application object takes later starts' messages from the start.
-    auto *application = qobject_cast<SingleApplication *>(qApp);
-    QVERIFY(application);
-    QVERIFY(application->isListening());
+    QVERIFY(qobject_cast<SingleApplication *>(qApp));
+    const std::optional<InstanceIdentity> identity = InstanceIdentity::ofProgram(currentExecutablePath());
+    QVERIFY(identity);
+    QVERIFY(LocalSocketConnection().connectTo(identity->program.socketPath));
 
     QCOMPARE(m_app->dataManager->parent(), m_app);
     QCOMPARE(static_cast<QObject *>(m_app->categoryModel)->parent(), tree());
