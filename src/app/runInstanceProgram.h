@@ -5,7 +5,7 @@
 
 class Application;
 
-// The instance program from its start to its end; returns the process exit code. Each part is made
+// The instance program from its start to its end; returns the process exit code. Each piece is made
 // after and goes before what it depends on: the start is decided before any Qt application object
 // exists (a start that hands over to a running Pexo ends there), the single-instance names this
 // process then owns are given up last, the Qt application object comes next, and the controller
