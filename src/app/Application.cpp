@@ -2,11 +2,9 @@
 #include "app/Application.h"
 
 #include "app/ApplicationIcon.h"
-#include "app/CatalogueFileCommand.h"
 #include "app/InstanceCommands.h"
 #include "app/SettingsFile.h"
 #include "app/SingleApplication.h"
-#include "app/StartRefusalBox.h"
 #include "desktop/InstalledApplications.h"
 #include "dialogs/ApplicationsDialog.h"
 #include "dialogs/CategoryNameDialog.h"
@@ -15,12 +13,10 @@
 #include "editing/RunItemCommands.h"
 #include "icons/extractIcon.h"
 #include "models/CategoryItemModel.h"
-#include "start/InstanceStart.h"
 #include "store/CatalogueTransfer.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
-#include "system/currentExecutable.h"
 #include "system/readRegularFile.h"
 #include "widgets/DroppedFile.h"
 #include "widgets/FilterLineEdit.h"
@@ -29,7 +25,6 @@
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
 
-#include <QMessageBox>
 #include <QSessionManager>
 #include <QSettings>
 #include <QStatusBar>
@@ -57,52 +52,17 @@ const QString settingsFileName()
 
 } // namespace
 
-Application::Application(QObject *parent) : QObject(parent) {}
-
-Application::~Application()
+Application::Application(SingleApplication &application, QObject *parent)
+    : QObject(parent), m_application(application)
 {
-    // The catalogue closes before the single-instance names go: a start waiting for them must find it free.
-    delete dataManager;
-    dataManager = nullptr;
-}
-
-int Application::run(int argc, char **argv)
-{
-    // Settled before any application object exists: a start that hands over to a running Pexo, or
-    // only prints, ends here.
-    const std::unique_ptr<InstanceStart> start =
-        InstanceStart::begin(argc, argv, currentExecutablePath(), InstanceStart::Mode::Decide);
-    start->printOutput();
-    if (start->outcome() != InstanceStart::Outcome::RunInstance) {
-        StartRefusalBox::showIfNeeded(argc, argv, *start);
-        return start->exitCode();
-    }
-    m_instanceClaim = start->takeClaim();
-    // An --export or --import with no Pexo on this catalogue is done here, without a window; the
-    // names stay taken meanwhile, so that no start opens the catalogue under it.
-    if (const std::optional<InstanceCommand> command = start->pendingCommand())
-        return CatalogueFileCommand::run(argc, argv, *command);
-
-    m_argc = argc;
-    SingleApplication app(m_argc, argv, m_instanceClaim->socketPaths());
-
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        QMessageBox::critical(nullptr, QObject::tr("Systray"),
-                              QObject::tr("I couldn't detect any system tray on this system."),
-                              QMessageBox::Ok, QMessageBox::NoButton);
-        return 1;
-    }
-
-    QApplication::setQuitOnLastWindowClosed(false);
-
     dataManager = new DataManager(this);
     categoryModel = new CategoryItemModel(this);
-    mainWindow = new MainWindow;
+    m_window = std::make_unique<MainWindow>();
+    mainWindow = m_window.get();
     mainWindow->treeWidget()->setModel(categoryModel);
     // A second start's --show summons the window the way the tray icon does; what any other message
     // does is its command's business (a toggle may hide, a quit quits).
-    app.setActivationWindow(mainWindow, false);
-    m_instanceCommands = new InstanceCommands(&app,
+    m_instanceCommands = new InstanceCommands(&application,
                                               {[this]() { bringWindowToFront(); },
                                                [this]() {
                                                    return mainWindow->isVisible() &&
@@ -121,7 +81,14 @@ int Application::run(int argc, char **argv)
         {transfer(&Application::exportCatalogueFile), transfer(&Application::importCatalogueFile)});
 
     QTimer::singleShot(0, this, &Application::init);
-    return app.exec();
+}
+
+Application::~Application()
+{
+    // The window and the views in it go while everything they report to is whole; the catalogue
+    // (dataManager) and the edit history follow as this object's children.
+    m_window.reset();
+    mainWindow = nullptr;
 }
 
 void Application::init()
@@ -452,12 +419,11 @@ void Application::bringWindowToFront()
 void Application::quit()
 {
     // Later starts wait for this process to end instead of handing over to it.
-    if (auto *application = qobject_cast<SingleApplication *>(QCoreApplication::instance()))
-        application->closeChannels();
+    m_application.closeChannels();
     saveSettings();
     dataManager->vacuum();
+    // Closed, which hides it; it goes with the controller once the event loop has ended.
     mainWindow->close();
-    mainWindow->deleteLater();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::quit();
 }

@@ -9,25 +9,24 @@ class Category;
 class CategoryItemModel;
 class DataManager;
 class EditHistory;
-class InstanceClaim;
 class InstanceCommands;
 class MainWindow;
 class RunItem;
+class SingleApplication;
 
 // Owns the long-lived parts of the program and is its controller: the views and models report what
 // the user asked for through signals, and the slots turn each request into dialogs, store writes and
-// model updates.
+// model updates. It lives inside the Qt application object `application` (see runInstanceProgram):
+// made after it, gone before it, and everything it owns goes with it.
 class Application : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Application)
 
 public:
-    explicit Application(QObject *parent = nullptr);
+    // Opens the catalogue and builds the window; the event loop's first turn shows it (init).
+    explicit Application(SingleApplication &application, QObject *parent = nullptr);
     ~Application() override;
-
-    // Builds and runs the whole program; returns the process exit code.
-    int run(int argc, char **argv);
 
     // Catalogue files of a running program (CatalogueTransfer): the export writes the catalogue to
     // `path`; the import adds the file's categories to the catalogue and shows them in the window.
@@ -70,15 +69,15 @@ private:
     void showCatalogueAccess();
     void continueBackup();
 
-    MainWindow *mainWindow = nullptr;
+    SingleApplication &m_application;
+    // A top-level window has no parent object to own it: the controller does, and it goes first when
+    // the controller goes, while everything it reports to still exists.
+    std::unique_ptr<MainWindow> m_window;
+    MainWindow *mainWindow = nullptr; // m_window, for the many uses that only look at it
     DataManager *dataManager = nullptr;
     CategoryItemModel *categoryModel = nullptr;
     QSystemTrayIcon *trayIcon = nullptr;
     // Carries out the user's changes as undoable steps.
     EditHistory *edits = nullptr;
-    // The Qt application object keeps a reference to the argument count for its whole life.
-    int m_argc = 0;
-    // The single-instance names this process owns, given up only after the catalogue is closed.
-    std::unique_ptr<InstanceClaim> m_instanceClaim;
     InstanceCommands *m_instanceCommands = nullptr;
 };

@@ -1,23 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleApplication.h"
 
-#include "instance/InstanceIdentity.h"
 #include "instance/InstanceMessageFrame.h"
-#include "instance/LocalSocketConnection.h"
 #include "instance/LocalSocketListener.h"
 #include "instance/LocalSocketPeer.h"
-#include "instance/OwnerLock.h"
-#include "system/currentExecutable.h"
-#include "system/currentUser.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QLoggingCategory>
-#include <QStandardPaths>
+#include <QPointer>
 #include <QTimer>
-#include <QWidget>
-#include <chrono>
-#include <thread>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSingleInstance)
 
@@ -25,7 +16,6 @@ namespace {
 
 // A peer that does not finish its frame in this time is dropped, so that it cannot hold a connection.
 constexpr int kConnectionTimeoutMs = 5000;
-constexpr int kConnectRetryMs = 20;
 
 } // namespace
 
@@ -107,52 +97,17 @@ private:
     bool m_done = false;
 };
 
-SingleApplication::SingleApplication(int &argc, char **argv) : QApplication(argc, argv)
-{
-    const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtimeDir.isEmpty()) {
-        qCWarning(lcSingleInstance) << "No private runtime folder; running without single-instance check";
-        return;
-    }
-    const InstanceIdentity identity = InstanceIdentity::make(runtimeDir, currentExecutablePath(), QString(),
-                                                             currentUserId(), currentSessionId());
-    m_lockPath = identity.program.lockPath;
-    m_socketPath = identity.program.socketPath;
-}
-
 SingleApplication::SingleApplication(int &argc, char **argv, const QStringList &ownedSocketPaths)
     : QApplication(argc, argv)
 {
-    m_owner = true;
     listen(ownedSocketPaths);
 }
 
 SingleApplication::~SingleApplication()
 {
-    // The sockets go before the lock, so that a new owner never finds our socket still listening.
+    // The sockets go before the names are given up (InstanceClaim, which outlives this object), so
+    // that a new owner never finds our socket still listening.
     closeChannels();
-    m_lock.reset();
-}
-
-bool SingleApplication::isRunning()
-{
-    if (m_owner || m_lockPath.isEmpty())
-        return false;
-
-    if (!m_lock)
-        m_lock = std::make_unique<OwnerLock>(m_lockPath);
-    switch (m_lock->tryAcquire()) {
-    case OwnerLock::Result::HeldByOther:
-        return true;
-    case OwnerLock::Result::Failed:
-        qCWarning(lcSingleInstance) << "Cannot create the lock file" << m_lockPath << m_lock->errorString();
-        return false;
-    case OwnerLock::Result::Acquired:
-        break;
-    }
-    m_owner = true;
-    listen({m_socketPath});
-    return false;
 }
 
 void SingleApplication::listen(const QStringList &socketPaths)
@@ -180,69 +135,14 @@ void SingleApplication::closeChannels()
     }
 }
 
-bool SingleApplication::isListening() const
-{
-    return !m_listeners.isEmpty();
-}
-
 QString SingleApplication::receive(const QString &message)
 {
-    emit messageReceived(message);
     return m_answer ? m_answer(message) : QString();
 }
 
 void SingleApplication::setMessageAnswer(MessageAnswer answer)
 {
     m_answer = std::move(answer);
-}
-
-bool SingleApplication::sendMessage(const QString &message, int timeoutMs)
-{
-    if (!isRunning())
-        return false;
-
-    const std::optional<QByteArray> frame = InstanceMessageFrame::encode(message);
-    if (!frame)
-        return false;
-
-    const QDeadlineTimer deadline(timeoutMs);
-    // The owner may hold the lock a moment before its socket listens, and a connection it could not
-    // take (out of descriptors) is dropped: try again until the deadline.
-    for (;;) {
-        LocalSocketConnection connection;
-        QByteArray ack;
-        if (connection.connectTo(m_socketPath) && connection.send(*frame, deadline) &&
-            connection.receive(
-                &ack, [](QByteArrayView received) { return !received.isEmpty(); }, 1, deadline))
-            return ack.at(0) == InstanceMessageFrame::ack;
-        if (deadline.hasExpired())
-            return false;
-        const qint64 remaining = deadline.remainingTime(); // -1: no deadline
-        std::this_thread::sleep_for(std::chrono::milliseconds(
-            remaining < 0 ? kConnectRetryMs : qMin<qint64>(kConnectRetryMs, remaining)));
-    }
-}
-
-void SingleApplication::setActivationWindow(QWidget *window, bool activateOnMessage)
-{
-    m_activationWindow = window;
-    disconnect(this, &SingleApplication::messageReceived, this, &SingleApplication::activateWindow);
-    if (activateOnMessage)
-        connect(this, &SingleApplication::messageReceived, this, &SingleApplication::activateWindow);
-}
-
-QWidget *SingleApplication::activationWindow() const
-{
-    return m_activationWindow;
-}
-
-void SingleApplication::activateWindow()
-{
-    if (!m_activationWindow)
-        return;
-    m_activationWindow->showNormal();
-    m_activationWindow->activateWindow();
-    m_activationWindow->raise();
 }
 
 // Compiled here rather than with the other generated code, so that the sanitizer exception of this

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/Application.h"
+#include "app/runInstanceProgram.h"
 
 int main(int argc, char **argv)
 {
-    Application application;
-    return application.run(argc, argv);
+    return runInstanceProgram(argc, argv);
 }

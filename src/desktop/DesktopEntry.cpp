@@ -1,44 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/DesktopEntry.h"
 
+#include "desktop/DesktopKeyFile.h"
 #include "desktop/TerminalEmulator.h"
 
 #include <QByteArray>
 #include <QUrl>
 #include <glib.h>
-#include <memory>
 
 namespace {
-
-const char *const Group = "Desktop Entry";
-
-struct GFree
-{
-    void operator()(gchar *value) const { g_free(value); }
-};
-struct KeyFileFree
-{
-    void operator()(GKeyFile *file) const { g_key_file_free(file); }
-};
-struct StrvFree
-{
-    void operator()(gchar **vector) const { g_strfreev(vector); }
-};
-using GCharPointer = std::unique_ptr<gchar, GFree>;
-
-QString stringValue(GKeyFile *file, const char *key)
-{
-    const GCharPointer value(g_key_file_get_string(file, Group, key, nullptr));
-    return value ? QString::fromUtf8(value.get()) : QString();
-}
-
-// NULL locale: the translation for the current language settings (LANGUAGE, LC_ALL, LC_MESSAGES,
-// LANG), with the untranslated value as fallback.
-QString localeStringValue(GKeyFile *file, const char *key)
-{
-    const GCharPointer value(g_key_file_get_locale_string(file, Group, key, nullptr, nullptr));
-    return value ? QString::fromUtf8(value.get()) : QString();
-}
 
 // What the field codes of an entry stand for when it is started without files or URLs.
 struct FieldValues
@@ -89,46 +59,38 @@ QStringList expandFieldCodes(const QString &argument, const FieldValues &values)
 
 // The program of Exec=, as the desktop looks for it: on PATH unless it is a path, and in every case
 // an executable file that exists.
-QString findProgram(const char *program)
+QString findProgram(const QString &program)
 {
-    const GCharPointer found(g_find_program_in_path(program));
-    return found ? QString::fromUtf8(found.get()) : QString();
+    gchar *found = g_find_program_in_path(program.toUtf8().constData());
+    const QString path = found ? QString::fromUtf8(found) : QString();
+    g_free(found);
+    return path;
 }
 
-bool readApplication(GKeyFile *file, const FieldValues &values, ShortcutFields *fields)
+bool readApplication(const DesktopKeyFile &file, const FieldValues &values, ShortcutFields *fields)
 {
-    const GCharPointer tryExec(g_key_file_get_string(file, Group, "TryExec", nullptr));
-    if (tryExec && tryExec.get()[0] != '\0' && findProgram(tryExec.get()).isEmpty())
+    const QString tryExec = file.string("TryExec");
+    if (!tryExec.isEmpty() && findProgram(tryExec).isEmpty())
         return false;
 
-    // g_key_file_get_string has undone the value escapes (\s, \\ ...); what is left is quoted the
-    // way g_shell_parse_argv reads.
-    const GCharPointer exec(g_key_file_get_string(file, Group, "Exec", nullptr));
-    if (!exec)
-        return false;
-    gint argc = 0;
-    gchar **rawArgv = nullptr;
-    if (!g_shell_parse_argv(exec.get(), &argc, &rawArgv, nullptr))
-        return false;
-    const std::unique_ptr<gchar *, StrvFree> argv(rawArgv);
-    if (argc < 1)
+    const QStringList words = file.execWords();
+    if (words.isEmpty())
         return false;
 
-    const QString program = findProgram(argv.get()[0]);
+    const QString program = findProgram(words.first());
     if (program.isEmpty())
         return false;
 
     QStringList arguments;
     bool emptyArgument = false;
-    for (gint i = 1; i < argc; ++i) {
-        const char *argument = argv.get()[i];
-        if (argument[0] == '\0')
+    for (const QString &argument : words.mid(1)) {
+        if (argument.isEmpty())
             emptyArgument = true;
-        arguments.append(expandFieldCodes(QString::fromUtf8(argument), values));
+        arguments.append(expandFieldCodes(argument, values));
     }
-    fields->workingDirectory = stringValue(file, "Path");
+    fields->workingDirectory = file.string("Path");
 
-    if (g_key_file_get_boolean(file, Group, "Terminal", nullptr)) {
+    if (file.boolean("Terminal")) {
         const TerminalEmulator terminal = TerminalEmulator::find();
         if (terminal.isValid()) {
             // The stored arguments cannot carry an empty argument; without it, the terminal would run
@@ -147,9 +109,9 @@ bool readApplication(GKeyFile *file, const FieldValues &values, ShortcutFields *
     return true;
 }
 
-bool readLink(GKeyFile *file, ShortcutFields *fields)
+bool readLink(const DesktopKeyFile &file, ShortcutFields *fields)
 {
-    const QString url = stringValue(file, "URL");
+    const QString url = file.string("URL");
     if (url.isEmpty())
         return false;
     const QUrl parsed(url);
@@ -177,25 +139,22 @@ ShortcutFields DesktopEntry::parse(const QByteArray &bytes, const QString &entry
 {
     if (bytes.isEmpty() || bytes.size() > MaximumSize)
         return ShortcutFields();
-    const std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-    if (!g_key_file_load_from_data(file.get(), bytes.constData(), gsize(bytes.size()), G_KEY_FILE_NONE,
-                                   nullptr))
-        return ShortcutFields();
-    if (!g_key_file_has_group(file.get(), Group))
+    DesktopKeyFile file;
+    if (!file.load(bytes))
         return ShortcutFields();
     // A hidden entry counts as deleted (what Hidden means in the freedesktop desktop entry format).
-    if (g_key_file_get_boolean(file.get(), Group, "Hidden", nullptr))
+    if (file.boolean("Hidden"))
         return ShortcutFields();
 
     ShortcutFields fields;
-    fields.name = localeStringValue(file.get(), "Name");
-    const QString icon = stringValue(file.get(), "Icon");
-    const QString type = stringValue(file.get(), "Type");
+    fields.name = file.localeString("Name");
+    const QString icon = file.string("Icon");
+    const QString type = file.string("Type");
     bool valid = false;
     if (type == QLatin1String("Application"))
-        valid = readApplication(file.get(), {fields.name, icon, entryPath}, &fields);
+        valid = readApplication(file, {fields.name, icon, entryPath}, &fields);
     else if (type == QLatin1String("Link"))
-        valid = readLink(file.get(), &fields);
+        valid = readLink(file, &fields);
     if (!valid)
         return ShortcutFields();
 

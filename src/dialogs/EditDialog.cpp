@@ -3,6 +3,7 @@
 
 #include "dialogs/EditDialogForm.h"
 #include "dialogs/PickIconDialog.h"
+#include "icons/IconLocation.h"
 #include "store/FieldLengths.h"
 
 #include <QDir>
@@ -10,29 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// The separator between icon file and index. A drive letter's colon ("C:") is never one. A Linux
-// path may hold colons of its own, so the last colon separates, as when the run item reads its
-// icon; a path without colons in it (every Windows path) has only the one colon anyway. Unlike the
-// run item, the picker also cuts the file name there when no index follows.
-qsizetype iconIndexSeparator(const QString &location)
-{
-    const qsizetype colon = location.lastIndexOf(QLatin1Char(':'));
-    return colon >= 2 ? colon : -1;
-}
-
-} // namespace
-
 EditDialog::EditDialog(QWidget *parent) : QDialog(parent), ui(new Ui::EditDialog)
 {
     ui->setupUi(this);
     ui->lineName->setMaxLength(FieldLengths::Name);
     for (QLineEdit *field : {ui->linePath, ui->lineArguments, ui->lineWorkingDir, ui->lineIconPath})
         field->setMaxLength(FieldLengths::Path);
-    connect(ui->btnSelectPath, &QPushButton::clicked, this, &EditDialog::selectPath);
-    connect(ui->btnSelectWorkingDir, &QPushButton::clicked, this, &EditDialog::selectWorkingDir);
-    connect(ui->btnSelectIconPath, &QPushButton::clicked, this, &EditDialog::selectIconPath);
+    connect(ui->pathBrowseButton, &QPushButton::clicked, this, &EditDialog::selectPath);
+    connect(ui->workingDirBrowseButton, &QPushButton::clicked, this, &EditDialog::selectWorkingDir);
+    connect(ui->iconPathBrowseButton, &QPushButton::clicked, this, &EditDialog::selectIconPath);
 }
 
 EditDialog::~EditDialog()
@@ -113,20 +100,12 @@ QString EditDialog::boundedText(const QLineEdit *field) const
 
 QString EditDialog::iconFile() const
 {
-    const QString location = iconPath();
-    const qsizetype separator = iconIndexSeparator(location);
-    return separator < 0 ? location : location.left(separator);
+    return IconLocation::parseLoosely(iconPath()).path;
 }
 
 int EditDialog::iconIndex() const
 {
-    const QString location = iconPath();
-    const qsizetype separator = iconIndexSeparator(location);
-    if (separator < 0)
-        return 0;
-    bool ok = false;
-    const int index = QStringView(location).mid(separator + 1).toInt(&ok, 10);
-    return ok && index >= 0 ? index : 0;
+    return IconLocation::parseLoosely(iconPath()).index;
 }
 
 void EditDialog::selectPath()

@@ -46,35 +46,35 @@ void EditDialog::setupUi(QDialog *dialog)
         dialog->setObjectName(QStringLiteral("EditDialog"));
     dialog->resize(400, 180);
 
-    gridLayout = new QGridLayout(dialog);
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    fieldLayout = new QGridLayout(dialog);
+    fieldLayout->setObjectName(QStringLiteral("fieldLayout"));
 
-    label = addLabel(dialog, gridLayout, "label", 0);
-    lineName = addLineEdit(dialog, gridLayout, "lineName", 0);
+    nameLabel = addLabel(dialog, fieldLayout, "nameLabel", 0);
+    lineName = addLineEdit(dialog, fieldLayout, "lineName", 0);
 
-    label_2 = addLabel(dialog, gridLayout, "label_2", 1);
-    linePath = addLineEdit(dialog, gridLayout, "linePath", 1);
-    btnSelectPath = addBrowseButton(dialog, gridLayout, "btnSelectPath", 1);
+    pathLabel = addLabel(dialog, fieldLayout, "pathLabel", 1);
+    linePath = addLineEdit(dialog, fieldLayout, "linePath", 1);
+    pathBrowseButton = addBrowseButton(dialog, fieldLayout, "pathBrowseButton", 1);
     QSizePolicy fixedPolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    fixedPolicy.setHeightForWidth(btnSelectPath->sizePolicy().hasHeightForWidth());
-    btnSelectPath->setSizePolicy(fixedPolicy);
+    fixedPolicy.setHeightForWidth(pathBrowseButton->sizePolicy().hasHeightForWidth());
+    pathBrowseButton->setSizePolicy(fixedPolicy);
 
-    label_3 = addLabel(dialog, gridLayout, "label_3", 2);
-    lineArguments = addLineEdit(dialog, gridLayout, "lineArguments", 2);
+    argumentsLabel = addLabel(dialog, fieldLayout, "argumentsLabel", 2);
+    lineArguments = addLineEdit(dialog, fieldLayout, "lineArguments", 2);
 
-    label_4 = addLabel(dialog, gridLayout, "label_4", 3);
-    lineWorkingDir = addLineEdit(dialog, gridLayout, "lineWorkingDir", 3);
-    btnSelectWorkingDir = addBrowseButton(dialog, gridLayout, "btnSelectWorkingDir", 3);
+    workingDirLabel = addLabel(dialog, fieldLayout, "workingDirLabel", 3);
+    lineWorkingDir = addLineEdit(dialog, fieldLayout, "lineWorkingDir", 3);
+    workingDirBrowseButton = addBrowseButton(dialog, fieldLayout, "workingDirBrowseButton", 3);
 
-    label_5 = addLabel(dialog, gridLayout, "label_5", 4);
-    lineIconPath = addLineEdit(dialog, gridLayout, "lineIconPath", 4);
-    btnSelectIconPath = addBrowseButton(dialog, gridLayout, "btnSelectIconPath", 4);
+    iconPathLabel = addLabel(dialog, fieldLayout, "iconPathLabel", 4);
+    lineIconPath = addLineEdit(dialog, fieldLayout, "lineIconPath", 4);
+    iconPathBrowseButton = addBrowseButton(dialog, fieldLayout, "iconPathBrowseButton", 4);
 
     buttonBox = new QDialogButtonBox(dialog);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     buttonBox->setOrientation(Qt::Horizontal);
     buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
-    gridLayout->addWidget(buttonBox, 5, 0, 1, 3);
+    fieldLayout->addWidget(buttonBox, 5, 0, 1, 3);
 
     retranslateUi(dialog);
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
@@ -86,14 +86,14 @@ void EditDialog::setupUi(QDialog *dialog)
 void EditDialog::retranslateUi(QDialog *dialog)
 {
     dialog->setWindowTitle(QCoreApplication::translate("EditDialog", "Edit Item"));
-    label->setText(QCoreApplication::translate("EditDialog", "Name"));
-    label_2->setText(QCoreApplication::translate("EditDialog", "Path"));
-    btnSelectPath->setText(QCoreApplication::translate("EditDialog", "..."));
-    label_3->setText(QCoreApplication::translate("EditDialog", "Arguments"));
-    label_4->setText(QCoreApplication::translate("EditDialog", "Working Dir"));
-    btnSelectWorkingDir->setText(QCoreApplication::translate("EditDialog", "..."));
-    label_5->setText(QCoreApplication::translate("EditDialog", "Icon path"));
-    btnSelectIconPath->setText(QCoreApplication::translate("EditDialog", "..."));
+    nameLabel->setText(QCoreApplication::translate("EditDialog", "Name"));
+    pathLabel->setText(QCoreApplication::translate("EditDialog", "Path"));
+    pathBrowseButton->setText(QCoreApplication::translate("EditDialog", "..."));
+    argumentsLabel->setText(QCoreApplication::translate("EditDialog", "Arguments"));
+    workingDirLabel->setText(QCoreApplication::translate("EditDialog", "Working Dir"));
+    workingDirBrowseButton->setText(QCoreApplication::translate("EditDialog", "..."));
+    iconPathLabel->setText(QCoreApplication::translate("EditDialog", "Icon path"));
+    iconPathBrowseButton->setText(QCoreApplication::translate("EditDialog", "..."));
 }
 
 } // namespace Ui

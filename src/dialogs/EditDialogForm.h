@@ -15,20 +15,20 @@ namespace Ui {
 class EditDialog
 {
 public:
-    QGridLayout *gridLayout = nullptr;
-    QLabel *label = nullptr;
+    QGridLayout *fieldLayout = nullptr;
+    QLabel *nameLabel = nullptr;
     QLineEdit *lineName = nullptr;
-    QLabel *label_2 = nullptr;
+    QLabel *pathLabel = nullptr;
     QLineEdit *linePath = nullptr;
-    QPushButton *btnSelectPath = nullptr;
-    QLabel *label_3 = nullptr;
+    QPushButton *pathBrowseButton = nullptr;
+    QLabel *argumentsLabel = nullptr;
     QLineEdit *lineArguments = nullptr;
-    QLabel *label_4 = nullptr;
+    QLabel *workingDirLabel = nullptr;
     QLineEdit *lineWorkingDir = nullptr;
-    QPushButton *btnSelectWorkingDir = nullptr;
-    QLabel *label_5 = nullptr;
+    QPushButton *workingDirBrowseButton = nullptr;
+    QLabel *iconPathLabel = nullptr;
     QLineEdit *lineIconPath = nullptr;
-    QPushButton *btnSelectIconPath = nullptr;
+    QPushButton *iconPathBrowseButton = nullptr;
     QDialogButtonBox *buttonBox = nullptr;
 
     void setupUi(QDialog *dialog);

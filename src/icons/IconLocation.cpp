@@ -15,3 +15,12 @@ IconLocation IconLocation::parse(const QString &text)
     }
     return location;
 }
+
+IconLocation IconLocation::parseLoosely(const QString &text)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon < 2)
+        return {text, 0};
+    const IconLocation strict = parse(text);
+    return {text.left(colon), strict.path.size() == colon ? strict.index : 0};
+}

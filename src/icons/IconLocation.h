@@ -12,4 +12,9 @@ struct IconLocation
     int index = 0;
 
     static IconLocation parse(const QString &text);
+    // The same text read for the icon picker, which opens on the file the text names: every last colon
+    // after the first two characters separates (a drive letter's colon, as in "C:", never does), also
+    // when no index follows it, and an index that is not a non-negative number reads as 0. A half-typed
+    // or damaged location thus still opens the picker on its file.
+    static IconLocation parseLoosely(const QString &text);
 };

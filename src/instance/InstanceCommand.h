@@ -7,7 +7,7 @@
 
 // What a start of the program asks of the instance that runs already, and how that travels as the
 // text of one single-instance message: the command word, then "key=value" fields, all separated by
-// NUL characters (which no path or token holds). The plain text "show" of older starts is a command.
+// NUL characters (which no path or token holds). A Show without a token is the plain text "show".
 struct InstanceCommand
 {
     enum class Kind

@@ -32,7 +32,8 @@ InstanceIdentity InstanceIdentity::make(const QString &runtimeFolder, const QStr
 {
     const QDir folder(runtimeFolder);
     InstanceIdentity identity;
-    // The program's name is the one every earlier version used, so that they find each other.
+    // The program's name leaves the working folder out: a start of the same program file finds the
+    // running instance from any folder, and only the catalogue's name tells two folders apart.
     identity.program = channel(folder, QStringLiteral("pexo-"),
                                programFile.toUtf8() + '\0' + userAndSession(userId, sessionId));
     identity.catalogue = channel(folder, QStringLiteral("pexo-catalogue-"),

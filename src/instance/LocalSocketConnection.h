@@ -21,7 +21,6 @@ public:
     // False when nobody listens at `path` (no socket file, refused, or its queue is full): connecting
     // never waits.
     bool connectTo(const QString &path);
-    bool isConnected() const { return m_fd >= 0; }
 
     // False when the peer hung up or the deadline passed before every byte was sent.
     bool send(QByteArrayView bytes, QDeadlineTimer deadline);

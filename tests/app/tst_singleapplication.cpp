@@ -1,4 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The receiving side of the single-instance channel, in real processes: tests/helpers/single_instance_probe
+// starts the way the instance program does and prints every message its SingleApplication receives.
+// Later starts are real starts of the probe (InstanceStart hands their command over), or this test
+// talking to the owner's socket directly, frame by frame.
+#include "instance/InstanceMessageFrame.h"
 #include "instance/LocalSocketConnection.h"
 
 #include <QtTest>
@@ -16,9 +21,12 @@ constexpr int kWaitMs = 20000;
 class Probe
 {
 public:
-    Probe(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+    Probe(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+          const QString &workingFolder = QString())
     {
         process.setProcessEnvironment(environment);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
         process.start(program, arguments);
     }
     ~Probe()
@@ -86,6 +94,31 @@ private:
     QString m_errors;
 };
 
+// Sends `frame` to the owner listening at `socket` and says whether it acknowledged it.
+bool deliver(const QString &socket, const QByteArray &frame)
+{
+    LocalSocketConnection connection;
+    if (!connection.connectTo(socket))
+        return false;
+    connection.send(frame, QDeadlineTimer(kWaitMs)); // a refusing owner may hang up before the end
+    QByteArray ack;
+    return connection.receive(
+               &ack, [](QByteArrayView received) { return !received.isEmpty(); }, 1,
+               QDeadlineTimer(kWaitMs)) &&
+           ack.at(0) == InstanceMessageFrame::ack;
+}
+
+// A frame as the wire format lays it out, also for a text longer than the receiver takes.
+QByteArray frameOf(const QByteArray &utf8)
+{
+    QByteArray frame(InstanceMessageFrame::headerSize, '\0');
+    qToBigEndian(quint32(utf8.size()), frame.data());
+    return frame + utf8;
+}
+
+// What a start prints that hands its command over to the running instance.
+const QStringList kHandedOver{"outcome finished 0"};
+
 } // namespace
 
 class TestSingleApplication : public QObject
@@ -99,8 +132,6 @@ private slots:
     void killedOwnerIsTakenOver();
     void hostilePeer_data();
     void hostilePeer();
-    void activationWindow_data();
-    void activationWindow();
     void identity_data();
     void identity();
     void fallbackRuntimeFolder();
@@ -112,6 +143,8 @@ private:
     QProcessEnvironment environment(const QString &session = "7") const;
     std::unique_ptr<Probe> startOwner(const QStringList &arguments = {}, const QString &program = {});
     QStringList runtimeEntries(const QString &pattern = "*") const;
+    // The socket of the program's name, which later starts of the same program file look for.
+    QString programSocket() const;
 
     QString m_probe;
     std::unique_ptr<QTemporaryDir> m_runtime;
@@ -132,6 +165,9 @@ QProcessEnvironment TestSingleApplication::environment(const QString &session) c
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", m_runtime->path());
     env.insert("XDG_SESSION_ID", session);
+    // A show then travels as the plain text "show".
+    env.remove("XDG_ACTIVATION_TOKEN");
+    env.remove("DESKTOP_STARTUP_ID");
     return env;
 }
 
@@ -142,7 +178,7 @@ std::unique_ptr<Probe> TestSingleApplication::startOwner(const QStringList &argu
         qWarning().noquote() << owner->diagnostics();
         return nullptr;
     }
-    if (!owner->lines().startsWith("running 0"))
+    if (!owner->lines().startsWith("outcome run 0"))
         return nullptr;
     return owner;
 }
@@ -150,6 +186,13 @@ std::unique_ptr<Probe> TestSingleApplication::startOwner(const QStringList &argu
 QStringList TestSingleApplication::runtimeEntries(const QString &pattern) const
 {
     return QDir(m_runtime->path()).entryList({pattern}, QDir::Files | QDir::System | QDir::Hidden);
+}
+
+QString TestSingleApplication::programSocket() const
+{
+    const QStringList sockets =
+        runtimeEntries("pexo-*.socket").filter(QRegularExpression("^pexo-[0-9a-f]+\\."));
+    return sockets.size() == 1 ? QDir(m_runtime->path()).filePath(sockets.first()) : QString();
 }
 
 void TestSingleApplication::message_data()
@@ -172,16 +215,17 @@ void TestSingleApplication::message()
     auto owner = startOwner();
     QVERIFY(owner);
 
-    Probe second(m_probe, {"--send", text}, environment());
-    QVERIFY(second.process.waitForFinished(kWaitMs));
-    QCOMPARE(second.process.exitCode(), 0);
-    QCOMPARE(second.lines(), (QStringList{"running 1", delivered ? "sent 1" : "sent 0"}));
+    QCOMPARE(deliver(programSocket(), frameOf(text.toUtf8())), delivered);
 
+    if (delivered)
+        QVERIFY(owner->waitForLine("message " + text));
     QVERIFY(owner->finish());
-    const QStringList expected =
-        delivered ? QStringList{"running 0", "ready", "message " + text} : QStringList{"running 0", "ready"};
+    const QStringList expected = delivered ? QStringList{"outcome run 0", "ready", "message " + text}
+                                           : QStringList{"outcome run 0", "ready"};
     QCOMPARE(owner->lines(), expected);
-    // The owner leaves neither its lock nor its socket behind.
+    if (!delivered)
+        QVERIFY2(owner->errors().contains("Refused a message of 65537 bytes"), qPrintable(owner->errors()));
+    // The owner leaves neither its locks nor its sockets behind.
     QCOMPARE(runtimeEntries(), QStringList());
 }
 
@@ -189,17 +233,18 @@ void TestSingleApplication::killedOwnerIsTakenOver()
 {
     auto killed = startOwner();
     QVERIFY(killed);
-    killed->process.kill(); // SIGKILL: no clean-up of lock or socket
+    killed->process.kill(); // SIGKILL: no clean-up of locks or sockets
     QVERIFY(killed->process.waitForFinished(kWaitMs));
-    QCOMPARE(runtimeEntries("*.lock").size(), 1);
-    QCOMPARE(runtimeEntries("*.socket").size(), 1);
+    // The program's name and the catalogue's.
+    QCOMPARE(runtimeEntries("*.lock").size(), 2);
+    QCOMPARE(runtimeEntries("*.socket").size(), 2);
 
     auto owner = startOwner();
-    QVERIFY2(owner, "the lock of the killed instance was not taken over");
+    QVERIFY2(owner, "the locks of the killed instance were not taken over");
 
-    Probe second(m_probe, {"--send", "show"}, environment());
+    Probe second(m_probe, {}, environment());
     QVERIFY(second.process.waitForFinished(kWaitMs));
-    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
+    QCOMPARE(second.lines(), kHandedOver);
     QVERIFY(owner->waitForLine("message show"));
     QVERIFY(owner->finish());
 }
@@ -232,22 +277,23 @@ void TestSingleApplication::hostilePeer()
 
     auto owner = startOwner();
     QVERIFY(owner);
-    const QStringList sockets = runtimeEntries("*.socket");
-    QCOMPARE(sockets.size(), 1);
+    const QString socket = programSocket();
+    QVERIFY(!socket.isEmpty());
     const QFile::Permissions othersAndGroup = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    QCOMPARE(QFileInfo(QDir(m_runtime->path()).filePath(sockets.first())).permissions() & othersAndGroup,
-             QFile::Permissions());
+    for (const QString &name : runtimeEntries("*.socket"))
+        QCOMPARE(QFileInfo(QDir(m_runtime->path()).filePath(name)).permissions() & othersAndGroup,
+                 QFile::Permissions());
 
     LocalSocketConnection peer;
-    QVERIFY(peer.connectTo(QDir(m_runtime->path()).filePath(sockets.first())));
+    QVERIFY(peer.connectTo(socket));
     if (!payload.isEmpty())
         QVERIFY(peer.send(payload, QDeadlineTimer(kWaitMs)));
 
     // A real second start gets through while the peer still holds its connection.
-    Probe second(m_probe, {"--send", "show"}, environment());
+    Probe second(m_probe, {}, environment());
     QVERIFY(second.process.waitForFinished(kWaitMs));
-    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
+    QCOMPARE(second.lines(), kHandedOver);
     QVERIFY(owner->waitForLine("message show"));
 
     // The peer is dropped without an acknowledgement: at once for a bad frame, after the per-connection
@@ -260,36 +306,12 @@ void TestSingleApplication::hostilePeer()
 
     QCOMPARE(owner->process.state(), QProcess::Running);
     QVERIFY2(owner->finish(), qPrintable(owner->diagnostics()));
-    QCOMPARE(owner->lines(), (QStringList{"running 0", "ready", "message show"}));
+    QCOMPARE(owner->lines(), (QStringList{"outcome run 0", "ready", "message show"}));
     const QString errors = owner->errors();
     if (refusal.isEmpty())
         QVERIFY2(!errors.contains("Refused"), qPrintable(errors));
     else
         QVERIFY2(errors.contains(refusal), qPrintable(errors));
-}
-
-void TestSingleApplication::activationWindow_data()
-{
-    QTest::addColumn<QString>("state");
-
-    QTest::addRow("hidden") << "hidden";
-    QTest::addRow("minimized") << "minimized";
-    QTest::addRow("maximized") << "maximized";
-    QTest::addRow("normal") << "normal";
-}
-
-void TestSingleApplication::activationWindow()
-{
-    QFETCH(QString, state);
-
-    auto owner = startOwner({"--window", state});
-    QVERIFY(owner);
-    Probe second(m_probe, {"--send", "show"}, environment());
-    QVERIFY(second.process.waitForFinished(kWaitMs));
-    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
-
-    QVERIFY2(owner->waitForLine("window 1 normal"), qPrintable(owner->diagnostics()));
-    QVERIFY(owner->finish());
 }
 
 void TestSingleApplication::identity_data()
@@ -329,14 +351,16 @@ void TestSingleApplication::identity()
     auto owner = startOwner({}, first);
     QVERIFY(owner);
 
-    Probe other(second, {"--send", "show"}, environment(session));
+    // The second starts in a working folder of its own, so that only the program's name can bring them
+    // together (a second start on the same catalogue is another matter: InstanceStart's test).
+    Probe other(second, {}, environment(session), folders.filePath("b"));
     if (sameIdentity) {
         QVERIFY(other.process.waitForFinished(kWaitMs));
-        QCOMPARE(other.lines(), (QStringList{"running 1", "sent 1"}));
+        QCOMPARE(other.lines(), kHandedOver);
         QVERIFY(owner->waitForLine("message show"));
     } else {
         QVERIFY2(other.waitForLine("ready"), qPrintable(other.diagnostics()));
-        QCOMPARE(other.lines(), (QStringList{"running 0", "ready"}));
+        QCOMPARE(other.lines(), (QStringList{"outcome run 0", "ready"}));
         QVERIFY(other.finish());
     }
     QVERIFY(owner->finish());
@@ -354,10 +378,10 @@ void TestSingleApplication::fallbackRuntimeFolder()
 
     Probe owner(m_probe, {}, env);
     QVERIFY2(owner.waitForLine("ready"), qPrintable(owner.diagnostics()));
-    QCOMPARE(owner.lines().first(), QString("running 0"));
-    Probe second(m_probe, {"--send", "show"}, env);
+    QCOMPARE(owner.lines().first(), QString("outcome run 0"));
+    Probe second(m_probe, {}, env);
     QVERIFY(second.process.waitForFinished(kWaitMs));
-    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
+    QCOMPARE(second.lines(), kHandedOver);
     QVERIFY(owner.waitForLine("message show"));
 
     const QStringList folders = QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -391,8 +415,8 @@ void TestSingleApplication::foreignRuntimeFolder()
     QVERIFY2(first.waitForLine("ready"), qPrintable(first.diagnostics()));
     Probe second(m_probe, {}, env);
     QVERIFY2(second.waitForLine("ready"), qPrintable(second.diagnostics()));
-    QCOMPARE(first.lines().first(), QString("running 0"));
-    QCOMPARE(second.lines().first(), QString("running 0"));
+    QCOMPARE(first.lines().first(), QString("outcome run 0"));
+    QCOMPARE(second.lines().first(), QString("outcome run 0"));
     QVERIFY2(second.errors().contains("running without single-instance check"), qPrintable(second.errors()));
     QVERIFY(first.finish());
     QVERIFY(second.finish());
@@ -415,16 +439,16 @@ void TestSingleApplication::floodOfIdleConnections()
 
     auto owner = startOwner();
     QVERIFY(owner);
-    const QString socket = QDir(m_runtime->path()).filePath(runtimeEntries("*.socket").value(0));
+    const QString socket = programSocket();
     std::vector<std::unique_ptr<LocalSocketConnection>> flood;
     for (int i = 0; i < kFlood; ++i) {
         flood.push_back(std::make_unique<LocalSocketConnection>());
         QVERIFY2(flood.back()->connectTo(socket), qPrintable(QString::number(i)));
     }
 
-    Probe second(m_probe, {"--send", "show"}, environment());
+    Probe second(m_probe, {}, environment());
     QVERIFY(second.process.waitForFinished(kWaitMs));
-    QCOMPARE(second.lines(), (QStringList{"running 1", "sent 1"}));
+    QCOMPARE(second.lines(), kHandedOver);
     QVERIFY(owner->waitForLine("message show"));
     // Most of the flood was ended to make room.
     int ended = 0;
@@ -439,7 +463,7 @@ void TestSingleApplication::outOfDescriptors()
     // The owner can take three more files: a flood of connections uses them up.
     auto owner = startOwner({"--max-files", "3"});
     QVERIFY(owner);
-    const QString socket = QDir(m_runtime->path()).filePath(runtimeEntries("*.socket").value(0));
+    const QString socket = programSocket();
     std::vector<std::unique_ptr<LocalSocketConnection>> flood;
     for (int i = 0; i < 20; ++i) {
         flood.push_back(std::make_unique<LocalSocketConnection>());
@@ -457,24 +481,25 @@ void TestSingleApplication::outOfDescriptors()
     };
     QTRY_COMPARE_WITH_TIMEOUT(ended(), 17, kWaitMs);
 
-    // A start meanwhile either gets its message through or says that it did not: never a success
+    // A start meanwhile either gets its command through or says that it did not: never a success
     // that the owner did not see.
-    Probe meanwhile(m_probe, {"--send", "during", "--timeout", "1000"}, environment());
+    Probe meanwhile(m_probe, {"--answer-ms", "1000", "--", "--toggle"}, environment());
     QVERIFY(meanwhile.process.waitForFinished(kWaitMs));
-    const bool sent = meanwhile.lines().contains("sent 1");
-    QVERIFY2(sent || meanwhile.lines().contains("sent 0"), qPrintable(meanwhile.diagnostics()));
+    const bool sent = meanwhile.lines() == kHandedOver;
+    QVERIFY2(sent || meanwhile.lines().startsWith("outcome no-answer 1"),
+             qPrintable(meanwhile.diagnostics()));
     if (sent)
-        QVERIFY(owner->waitForLine("message during"));
+        QVERIFY(owner->waitForLine("message toggle"));
 
     // Once the flood is gone, the owner listens as before.
     flood.clear();
-    Probe after(m_probe, {"--send", "after"}, environment());
+    Probe after(m_probe, {}, environment());
     QVERIFY2(after.process.waitForFinished(kWaitMs),
              qPrintable(after.diagnostics() + "\nowner " + owner->diagnostics()));
-    QCOMPARE(after.lines(), (QStringList{"running 1", "sent 1"}));
-    QVERIFY(owner->waitForLine("message after"));
+    QCOMPARE(after.lines(), kHandedOver);
+    QVERIFY(owner->waitForLine("message show"));
     QVERIFY(owner->finish());
-    QCOMPARE(owner->lines().contains("message during"), sent);
+    QCOMPARE(owner->lines().contains("message toggle"), sent);
 }
 
 QTEST_GUILESS_MAIN(TestSingleApplication)

@@ -109,26 +109,26 @@ void TestEditDialog::form_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("row");
 
-    QTest::addRow("name") << "label"
+    QTest::addRow("name") << "nameLabel"
                           << "Name"
                           << "lineName"
                           << "" << 0;
-    QTest::addRow("path") << "label_2"
+    QTest::addRow("path") << "pathLabel"
                           << "Path"
                           << "linePath"
-                          << "btnSelectPath" << 1;
-    QTest::addRow("arguments") << "label_3"
+                          << "pathBrowseButton" << 1;
+    QTest::addRow("arguments") << "argumentsLabel"
                                << "Arguments"
                                << "lineArguments"
                                << "" << 2;
-    QTest::addRow("working dir") << "label_4"
+    QTest::addRow("working dir") << "workingDirLabel"
                                  << "Working Dir"
                                  << "lineWorkingDir"
-                                 << "btnSelectWorkingDir" << 3;
-    QTest::addRow("icon path") << "label_5"
+                                 << "workingDirBrowseButton" << 3;
+    QTest::addRow("icon path") << "iconPathLabel"
                                << "Icon path"
                                << "lineIconPath"
-                               << "btnSelectIconPath" << 4;
+                               << "iconPathBrowseButton" << 4;
 }
 
 void TestEditDialog::form()
@@ -140,7 +140,7 @@ void TestEditDialog::form()
     QFETCH(int, row);
 
     EditDialog dialog;
-    auto *grid = child<QGridLayout>(dialog, "gridLayout");
+    auto *grid = child<QGridLayout>(dialog, "fieldLayout");
     QVERIFY(grid);
     QCOMPARE(dialog.layout(), grid);
 
@@ -178,7 +178,7 @@ void TestEditDialog::formFrame()
     QCOMPARE(dialog.windowTitle(), QString("Edit Item"));
     QCOMPARE(dialog.size(), QSize(400, 180));
 
-    auto *grid = child<QGridLayout>(dialog, "gridLayout");
+    auto *grid = child<QGridLayout>(dialog, "fieldLayout");
     auto *box = child<QDialogButtonBox>(dialog, "buttonBox");
     QVERIFY(box);
     QCOMPARE(box->orientation(), Qt::Horizontal);
@@ -191,14 +191,14 @@ void TestEditDialog::formFrame()
     QCOMPARE(grid->rowCount(), 6);
     QCOMPARE(grid->columnCount(), 3);
 
-    const QSizePolicy policy = child<QPushButton>(dialog, "btnSelectPath")->sizePolicy();
+    const QSizePolicy policy = child<QPushButton>(dialog, "pathBrowseButton")->sizePolicy();
     QCOMPARE(policy.horizontalPolicy(), QSizePolicy::Fixed);
     QCOMPARE(policy.verticalPolicy(), QSizePolicy::Fixed);
     QCOMPARE(policy.horizontalStretch(), 0);
     QCOMPARE(policy.verticalStretch(), 0);
     QCOMPARE(policy.hasHeightForWidth(), QPushButton().sizePolicy().hasHeightForWidth());
     // The other two keep a push button's own policy.
-    QCOMPARE(child<QPushButton>(dialog, "btnSelectIconPath")->sizePolicy(), QPushButton().sizePolicy());
+    QCOMPARE(child<QPushButton>(dialog, "iconPathBrowseButton")->sizePolicy(), QPushButton().sizePolicy());
 
     // The form names only a dialog that has no name yet.
     QDialog named;
@@ -214,8 +214,8 @@ void TestEditDialog::translationContexts()
     QVERIFY(QCoreApplication::installTranslator(&marker));
     EditDialog dialog;
     QCOMPARE(dialog.windowTitle(), QString("[EditDialog]Edit Item"));
-    QCOMPARE(child<QLabel>(dialog, "label_4")->text(), QString("[EditDialog]Working Dir"));
-    QCOMPARE(child<QPushButton>(dialog, "btnSelectIconPath")->text(), QString("[EditDialog]..."));
+    QCOMPARE(child<QLabel>(dialog, "workingDirLabel")->text(), QString("[EditDialog]Working Dir"));
+    QCOMPARE(child<QPushButton>(dialog, "iconPathBrowseButton")->text(), QString("[EditDialog]..."));
 
     QString pathCaption;
     QString dirCaption;
@@ -223,12 +223,12 @@ void TestEditDialog::translationContexts()
         pathCaption = fileDialog->windowTitle();
         fileDialog->reject();
     });
-    child<QPushButton>(dialog, "btnSelectPath")->click();
+    child<QPushButton>(dialog, "pathBrowseButton")->click();
     answerNextModal<QFileDialog>([&](QFileDialog *fileDialog) {
         dirCaption = fileDialog->windowTitle();
         fileDialog->reject();
     });
-    child<QPushButton>(dialog, "btnSelectWorkingDir")->click();
+    child<QPushButton>(dialog, "workingDirBrowseButton")->click();
     QCoreApplication::removeTranslator(&marker);
 
     QCOMPARE(pathCaption, QString("[EditDialog]Select file path"));
@@ -398,7 +398,7 @@ void TestEditDialog::selectPath()
             }
         },
         &answered);
-    QTest::mouseClick(dialog.findChild<QPushButton *>("btnSelectPath"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("pathBrowseButton"), Qt::LeftButton);
 
     QVERIFY(answered);
     QCOMPARE(filters.value(0), QString("Executables (*.exe *.bat *.cmd)"));
@@ -444,7 +444,7 @@ void TestEditDialog::selectWorkingDir()
             }
         },
         &answered);
-    QTest::mouseClick(dialog.findChild<QPushButton *>("btnSelectWorkingDir"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("workingDirBrowseButton"), Qt::LeftButton);
 
     QVERIFY(answered);
     QVERIFY(dirsOnly);
@@ -509,7 +509,7 @@ void TestEditDialog::selectIconPath()
             box->button(chosen >= 0 ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         },
         &answered);
-    QTest::mouseClick(child<QPushButton>(dialog, "btnSelectIconPath"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "iconPathBrowseButton"), Qt::LeftButton);
 
     QVERIFY(answered);
     QCOMPARE(parent, &dialog);

@@ -1,36 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A small program around SingleApplication for tests that need real processes.
+// A small program that starts the way the instance program does, for tests that need real processes:
+// InstanceStart decides before the application object exists (identity from the program file and the
+// working folder), and a process that runs as the instance receives through SingleApplication.
 //
-//   single_instance_probe [--send MESSAGE] [--timeout MS] [--window hidden|minimized|maximized|normal]
-//                         [--max-files N]
+//   single_instance_probe [--instance] [--transfer-fails REASON] [--max-files N] [--answer-ms MS]
+//                         [-- PEXO OPTIONS]
 //
-// It prints "running 0" or "running 1" (the answer of isRunning). A process that finds another one
-// running sends MESSAGE when asked to, prints "sent 1" or "sent 0" and ends. The owner prints "ready",
-// then one "message <text>" line per received message (followed by "window <visible> <state>" when it
-// has an activation window) until its standard input closes. With --max-files it can open only N
-// more files once it listens.
-//
-//   single_instance_probe --instance [--transfer-fails REASON] [--max-files N] -- [PEXO OPTIONS]
-//
-// Starts the way the program does (InstanceStart before the application object, identity from the
-// program file and the working folder) and prints "outcome <name> <exit code>", then what the start
-// printed ("out <line>", "err <line>"). Running as the instance it prints "ready" and one line per
-// command it carries out: "show <token>", "hide", "quit" (and ends with 0), "export <path>",
-// "import <path>"; the stand-in export and import succeed unless --transfer-fails gives the reason.
-// It also ends when its standard input closes.
+// It prints "outcome <name> <exit code>", then what the start printed ("out <line>", "err <line>").
+// Running as the instance it prints "ready", then one "message <text>" line per received message.
+// With --instance it carries out each message as the program's command instead and prints one line
+// per command: "show <token>", "hide", "quit" (and ends with 0), "export <path>", "import <path>";
+// the stand-in export and import succeed unless --transfer-fails gives the reason. With --max-files
+// it can open only N more files once it listens; --answer-ms bounds the wait for a running instance
+// to take the command. It also ends when its standard input closes.
 
 #include "app/InstanceCommands.h"
 #include "app/SingleApplication.h"
+#include "instance/LocalSocketConnection.h"
 #include "start/CommandLine.h"
 #include "start/InstanceStart.h"
 #include "system/currentExecutable.h"
 
-#include <QCommandLineParser>
-#include <QDir>
 #include <QSocketNotifier>
-#include <QWidget>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -42,17 +38,6 @@ void say(const QString &line)
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-QString stateName(Qt::WindowStates state)
-{
-    if (state & Qt::WindowMinimized)
-        return "minimized";
-    if (state & Qt::WindowMaximized)
-        return "maximized";
-    if (state & Qt::WindowFullScreen)
-        return "fullscreen";
-    return "normal";
 }
 
 // Lets the process open only `more` files beyond those it has open now. The limit bounds the numbers
@@ -106,23 +91,39 @@ void sayLines(const char *prefix, const QString &text)
         say(QString::fromLatin1(prefix) + ' ' + line);
 }
 
-int runInstance(int argc, char **argv)
+void sayMessages(SingleApplication *app)
 {
+    app->setMessageAnswer([](const QString &message) {
+        say("message " + message);
+        return QString();
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bool carryOutCommands = false;
     QString transferFailure;
     int maxFiles = -1;
+    InstanceStart::Timing timing;
     QStringList arguments{QString::fromLocal8Bit(argv[0])};
-    int i = 2;
+    int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--transfer-fails") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--instance") == 0)
+            carryOutCommands = true;
+        else if (std::strcmp(argv[i], "--transfer-fails") == 0 && i + 1 < argc)
             transferFailure = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--max-files") == 0 && i + 1 < argc)
             maxFiles = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--answer-ms") == 0 && i + 1 < argc)
+            timing.answerMs = std::atoi(argv[++i]);
     }
     for (++i; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
     InstanceStart start(CommandLine::parse(arguments), InstanceIdentity::ofProgram(currentExecutablePath()),
-                        InstanceStart::Timing());
+                        timing);
     const InstanceStart::Outcome outcome = start.decide();
     say(QString("outcome %1 %2").arg(QString::fromLatin1(outcomeName(outcome))).arg(start.exitCode()));
     sayLines("out", start.output());
@@ -144,77 +145,33 @@ int runInstance(int argc, char **argv)
         shown = false;
         say("hide");
     };
-    window.quit = [&app] {
-        say(QString("quit listening %1").arg(app.isListening() ? 1 : 0));
+    window.quit = [&claim] {
+        // Whether a later start could still reach this process, as it would try.
+        bool listening = false;
+        for (const QString &socket : claim->socketPaths())
+            listening = LocalSocketConnection().connectTo(socket) || listening;
+        say(QString("quit listening %1").arg(listening ? 1 : 0));
         QCoreApplication::quit();
     };
-    InstanceCommands commands(&app, window);
-    const auto standIn = [transferFailure](const char *what) {
-        return [transferFailure, what](const QString &path) {
-            say(QString::fromLatin1(what) + ' ' + path);
-            return transferFailure;
+    std::unique_ptr<InstanceCommands> commands;
+    if (carryOutCommands) {
+        commands = std::make_unique<InstanceCommands>(&app, window);
+        const auto standIn = [transferFailure](const char *what) {
+            return [transferFailure, what](const QString &path) {
+                say(QString::fromLatin1(what) + ' ' + path);
+                return transferFailure;
+            };
         };
-    };
-    commands.setCatalogueTransfer({standIn("export"), standIn("import")});
+        commands->setCatalogueTransfer({standIn("export"), standIn("import")});
+    } else {
+        sayMessages(&app);
+    }
     if (maxFiles >= 0)
         limitFiles(maxFiles);
 
     endWhenInputCloses(&app);
     say("ready");
-    return app.exec();
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    if (argc > 1 && std::strcmp(argv[1], "--instance") == 0)
-        return runInstance(argc, argv);
-
-    SingleApplication app(argc, argv);
-
-    QCommandLineParser parser;
-    const QCommandLineOption sendOption("send", "Message for the running instance.", "message");
-    const QCommandLineOption timeoutOption("timeout", "Send timeout in ms.", "ms", "5000");
-    const QCommandLineOption windowOption("window", "Activation window and its first state.", "state");
-    const QCommandLineOption maxFilesOption("max-files", "Files the owner may still open.", "count");
-    parser.addOptions({sendOption, timeoutOption, windowOption, maxFilesOption});
-    parser.process(app);
-
-    const bool running = app.isRunning();
-    say(QString("running %1").arg(running ? 1 : 0));
-    if (running) {
-        if (parser.isSet(sendOption)) {
-            const bool sent = app.sendMessage(parser.value(sendOption), parser.value(timeoutOption).toInt());
-            say(QString("sent %1").arg(sent ? 1 : 0));
-        }
-        return 0;
-    }
-
-    QWidget window;
-    window.setWindowTitle("probe");
-    window.resize(200, 100);
-    if (parser.isSet(windowOption)) {
-        const QString state = parser.value(windowOption);
-        if (state == "minimized")
-            window.showMinimized();
-        else if (state == "maximized")
-            window.showMaximized();
-        else if (state == "normal")
-            window.showNormal();
-        app.setActivationWindow(&window);
-    }
-
-    // Connected after the activation, so that the window line shows its outcome.
-    QObject::connect(&app, &SingleApplication::messageReceived, &app, [&](const QString &message) {
-        say("message " + message);
-        if (app.activationWindow())
-            say(QString("window %1 %2").arg(window.isVisible() ? 1 : 0).arg(stateName(window.windowState())));
-    });
-
-    if (parser.isSet(maxFilesOption))
-        limitFiles(parser.value(maxFilesOption).toInt());
-    endWhenInputCloses(&app);
-    say("ready");
-    return app.exec();
+    const int exitCode = app.exec();
+    commands.reset();
+    return exitCode;
 }

@@ -10,6 +10,8 @@ class TestIconLocation : public QObject
 private slots:
     void parse_data();
     void parse();
+    void parseLoosely_data();
+    void parseLoosely();
 };
 
 void TestIconLocation::parse_data()
@@ -56,6 +58,44 @@ void TestIconLocation::parse()
     QFETCH(QString, path);
     QFETCH(int, index);
     const IconLocation location = IconLocation::parse(text);
+    QCOMPARE(location.path, path);
+    QCOMPARE(location.index, index);
+}
+
+void TestIconLocation::parseLoosely_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("index");
+
+    // Where a strict reading keeps the whole text, the loose one still finds the file.
+    QTest::addRow("with index") << "C:\\x.dll:12"
+                                << "C:\\x.dll" << 12;
+    QTest::addRow("drive colon only") << "C:\\x.dll"
+                                      << "C:\\x.dll" << 0;
+    QTest::addRow("not a number") << "/usr/share/x.ico:12a"
+                                  << "/usr/share/x.ico" << 0;
+    QTest::addRow("negative") << "C:\\x.dll:-3"
+                              << "C:\\x.dll" << 0;
+    QTest::addRow("trailing colon") << "/usr/share/x.ico:"
+                                    << "/usr/share/x.ico" << 0;
+    QTest::addRow("colon in a folder name and index") << "/srv/a:b/x.exe:2"
+                                                      << "/srv/a:b/x.exe" << 2;
+    // A colon among the first two characters is a drive letter's, or too short to end a file name.
+    QTest::addRow("drive and a number") << "C:5"
+                                        << "C:5" << 0;
+    QTest::addRow("colon first") << ":7"
+                                 << ":7" << 0;
+    QTest::addRow("empty") << ""
+                           << "" << 0;
+}
+
+void TestIconLocation::parseLoosely()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, path);
+    QFETCH(int, index);
+    const IconLocation location = IconLocation::parseLoosely(text);
     QCOMPARE(location.path, path);
     QCOMPARE(location.index, index);
 }

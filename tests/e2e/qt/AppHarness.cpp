@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppHarness.h"
 
-#include "app/Application.h"
+#include "app/runInstanceProgram.h"
 #include "widgets/MainWindow.h"
 
 #include <QApplication>
@@ -63,13 +63,13 @@ MainWindow *mainWindow()
     return nullptr;
 }
 
-ProgramRun runWithChecks(Application &application, int argc, char **argv,
-                         const std::function<int(MainWindow *)> &checks)
+ProgramRun runWithChecks(int argc, char **argv, const std::function<int(MainWindow *)> &checks,
+                         const std::function<void(Application &)> &started)
 {
     g_checks = checks;
     g_checksResult = -1;
     ProgramRun run;
-    run.exitCode = application.run(argc, argv);
+    run.exitCode = runInstanceProgram(argc, argv, started);
     run.checksResult = g_checksResult;
     g_checks = nullptr;
     return run;
@@ -84,12 +84,12 @@ void quitLater(const QPointer<MainWindow> &window)
 int outcome(const ProgramRun &run, const Afterwards &afterwards, const char *passed)
 {
     if (run.checksResult < 0) {
-        std::fprintf(stderr, "FAIL: the checks never ran (Application::run returned %d)\n", run.exitCode);
+        std::fprintf(stderr, "FAIL: the checks never ran (runInstanceProgram returned %d)\n", run.exitCode);
         return 1;
     }
     int failures = 0;
     if (run.exitCode != 0) {
-        std::fprintf(stderr, "FAIL: Application::run returned %d after quit\n", run.exitCode);
+        std::fprintf(stderr, "FAIL: runInstanceProgram returned %d after quit\n", run.exitCode);
         ++failures;
     }
     for (const auto &[held, failure] : afterwards) {

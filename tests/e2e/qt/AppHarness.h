@@ -35,20 +35,21 @@ private:
     bool m_current = false;
 };
 
-// The program's main window once Application::run has made it, else null.
+// The program's main window once the program has made it, else null.
 MainWindow *mainWindow();
 
 struct ProgramRun
 {
-    int exitCode = -1;     // of Application::run
+    int exitCode = -1;     // of runInstanceProgram
     int checksResult = -1; // of the checks; -1: they never ran
 };
 
 // Runs the program with these arguments, and `checks` once from its event loop as soon as its main
 // window shows; `checks` returns QTest::qExec's result. Only the program's own application object
-// runs them, not one made beforehand to prepare the catalogue.
-ProgramRun runWithChecks(Application &application, int argc, char **argv,
-                         const std::function<int(MainWindow *)> &checks);
+// runs them, not one made beforehand to prepare the catalogue. `started` sees the program's controller
+// before its event loop runs.
+ProgramRun runWithChecks(int argc, char **argv, const std::function<int(MainWindow *)> &checks,
+                         const std::function<void(Application &)> &started = {});
 
 // Ends the program the regular way, from the event loop: for checks that stopped before their own
 // quit. Nothing happens when the window is gone.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Installed applications added inside the real program: main() points the desktop's data folders at a
-// tree of desktop entries made here and hands over to Application::run on an empty catalogue; the
+// tree of desktop entries made here and hands over to runInstanceProgram on an empty catalogue; the
 // checks run from its event loop, in order, and the last one quits through the window's Quit action.
 // The rows the dialog stores are compared with the rows a drop of the same desktop files stores.
 
@@ -8,7 +8,6 @@
 #include "../../support/ModalAnswer.h"
 #include "AppHarness.h"
 #include "CatalogueQuery.h"
-#include "app/Application.h"
 #include "dialogs/ApplicationsDialog.h"
 #include "models/CategoryItemModel.h"
 #include "models/InstalledApplicationModel.h"
@@ -260,10 +259,9 @@ int main(int argc, char **argv)
     qputenv("LANGUAGE", "en");
     g_entries = &entries;
 
-    Application application;
     AddApplicationsTest test;
     const AppHarness::ProgramRun run =
-        AppHarness::runWithChecks(application, argc, argv, [&test, argc, argv](MainWindow *window) {
+        AppHarness::runWithChecks(argc, argv, [&test, argc, argv](MainWindow *window) {
             const QPointer<MainWindow> guard(window);
             const int result = QTest::qExec(&test, argc, argv);
             if (!test.quitRequested())

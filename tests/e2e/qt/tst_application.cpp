@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application controller, driven inside the real program: main() hands over to Application::run,
-// which creates the single-instance application object, the store, the model and the window itself;
-// the checks run from its event loop once init has shown the window. It needs a system tray, so CTest
-// runs it in a private X session with a tray host and a window manager.
+// The application controller, driven inside the real program: main() hands over to runInstanceProgram,
+// which creates the single-instance application object and the controller, and the controller the
+// store, the model and the window; the checks run from its event loop once init has shown the window. It
+// needs a system tray, so CTest runs it in a private X session with a tray host and a window manager.
 //
 // The functions share one program run and run in order: later ones build on the catalogue that
 // earlier ones made, and the last one quits through the window's Quit action. What can only be seen
@@ -12,9 +12,11 @@
 #include "CatalogueQuery.h"
 #include "app/Application.h"
 #include "app/SingleApplication.h"
+#include "app/runInstanceProgram.h"
 #include "dialogs/EditDialog.h"
 #include "editing/EditHistory.h"
 #include "icons/extractIcon.h"
+#include "instance/InstanceIdentity.h"
 #include "instance/InstanceMessageFrame.h"
 #include "instance/LocalSocketConnection.h"
 #include "models/CategoryItemModel.h"
@@ -23,6 +25,7 @@
 #include "store/DataManager.h"
 #include "store/FieldLengths.h"
 #include "store/RunItem.h"
+#include "system/currentExecutable.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/GridCell.h"
 #include "widgets/IconBoxTreeWidget.h"
@@ -194,7 +197,8 @@ class ApplicationTest : public QObject
     Q_OBJECT
 
 public:
-    explicit ApplicationTest(Application *application) : m_app(application) {}
+    // The controller, once runInstanceProgram has made it.
+    void setApplication(Application *application) { m_app = application; }
 
     bool quitRequested() const { return m_quitRequested; }
     QPointer<MainWindow> windowAtQuit() const { return m_windowAtQuit; }
@@ -204,11 +208,10 @@ private:
     // the event loop then reads and carries it out.
     bool sendToOwnChannel(const QString &message)
     {
-        const QStringList paths =
-            m_app->m_instanceClaim ? m_app->m_instanceClaim->socketPaths() : QStringList();
+        const std::optional<InstanceIdentity> identity = InstanceIdentity::ofProgram(currentExecutablePath());
         const std::optional<QByteArray> frame = InstanceMessageFrame::encode(message);
         LocalSocketConnection connection;
-        return !paths.isEmpty() && frame && connection.connectTo(paths.first()) &&
+        return identity && frame && connection.connectTo(identity->program.socketPath) &&
                connection.send(*frame, QDeadlineTimer(5000));
     }
 
@@ -258,7 +261,7 @@ private:
     Category *makeCategory(const QString &name);
     RunItemListWidget *gridOf(const Category *category) const;
 
-    Application *m_app;
+    Application *m_app = nullptr;
     bool m_quitRequested = false;
     QPointer<MainWindow> m_windowAtQuit;
 };
@@ -316,9 +319,11 @@ void ApplicationTest::startState()
     QVERIFY(!window->parent());
     QVERIFY(!QApplication::quitOnLastWindowClosed());
 
-    auto *application = qobject_cast<SingleApplication *>(qApp);
-    QVERIFY(application);
-    QCOMPARE(application->activationWindow(), window);
+    // The Qt application object takes later starts' messages from the start.
+    QVERIFY(qobject_cast<SingleApplication *>(qApp));
+    const std::optional<InstanceIdentity> identity = InstanceIdentity::ofProgram(currentExecutablePath());
+    QVERIFY(identity);
+    QVERIFY(LocalSocketConnection().connectTo(identity->program.socketPath));
 
     QCOMPARE(m_app->dataManager->parent(), m_app);
     QCOMPARE(static_cast<QObject *>(m_app->categoryModel)->parent(), tree());
@@ -1304,7 +1309,7 @@ void ApplicationTest::quitSequence()
     QVERIFY(QFile::exists("config.ini"));
     QCOMPARE(QSettings("config.ini", QSettings::IniFormat).beginReadArray("categories"), model()->rowCount());
     QCOMPARE(number("PRAGMA freelist_count"), 0);
-    QVERIFY(window);               // deleted only as the event loop ends
+    QVERIFY(window);               // deleted only with the controller, after the event loop
     QVERIFY(!window->isVisible()); // closed, which hides it
 }
 
@@ -1316,15 +1321,17 @@ int main(int argc, char **argv)
     AppHarness::ProgramRun run;
     bool windowDeleted = false;
     {
-        Application application;
-        ApplicationTest test(&application);
-        run = AppHarness::runWithChecks(application, argc, argv, [&test, argc, argv](MainWindow *window) {
-            const QPointer<MainWindow> guard(window);
-            const int result = QTest::qExec(&test, argc, argv);
-            if (!test.quitRequested()) // a partial run: end the program the regular way
-                AppHarness::quitLater(guard);
-            return result;
-        });
+        ApplicationTest test;
+        run = AppHarness::runWithChecks(
+            argc, argv,
+            [&test, argc, argv](MainWindow *window) {
+                const QPointer<MainWindow> guard(window);
+                const int result = QTest::qExec(&test, argc, argv);
+                if (!test.quitRequested()) // a partial run: end the program the regular way
+                    AppHarness::quitLater(guard);
+                return result;
+            },
+            [&test](Application &application) { test.setApplication(&application); });
         windowDeleted = test.windowAtQuit().isNull();
     }
     return AppHarness::outcome(run, {{windowDeleted, "the main window outlived the event loop"}},

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starting items inside the real program, and what the user is told when a start fails: main() hands
-// over to Application::run with a catalogue prepared beforehand, and the checks run from the program's
+// over to runInstanceProgram with a catalogue prepared beforehand, and the checks run from the program's
 // event loop once the window is shown, with real mouse events on the real grid under a real X server
 // with a tray host and a window manager (CTest runs it that way). The desktop's opener is a recording
 // stand-in on PATH, as it would be found on a real desktop.
@@ -10,7 +10,6 @@
 
 #include "../../support/FixtureFile.h"
 #include "AppHarness.h"
-#include "app/Application.h"
 #include "launch/LaunchMonitor.h"
 #include "models/RunItemRoles.h"
 #include "store/Category.h"
@@ -332,9 +331,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "FAIL: could not prepare the catalogue\n");
         return 1;
     }
-    Application application;
     const AppHarness::ProgramRun run =
-        AppHarness::runWithChecks(application, argc, argv, [argc, argv](MainWindow *window) {
+        AppHarness::runWithChecks(argc, argv, [argc, argv](MainWindow *window) {
             const QPointer<MainWindow> guard(window);
             LaunchingTest test(window);
             const int result = QTest::qExec(&test, argc, argv);

@@ -8,7 +8,6 @@
 #include "../../support/ModalAnswer.h"
 #include "../../support/PermissionBits.h"
 #include "AppHarness.h"
-#include "app/Application.h"
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
@@ -134,8 +133,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "FAIL: the permission bits cannot be made to apply\n");
             return 1;
         }
-        Application application;
-        run = AppHarness::runWithChecks(application, argc, argv, [argc, argv](MainWindow *) {
+        run = AppHarness::runWithChecks(argc, argv, [argc, argv](MainWindow *) {
             ReadOnlyCatalogueTest test;
             return QTest::qExec(&test, argc, argv);
         });

@@ -6,7 +6,6 @@
 #include "launch/LaunchMonitor.h"
 #include "launch/Launcher.h"
 #include "launch/RunItemStart.h"
-#include "launch/launchFile.h"
 #include "store/RunItem.h"
 
 #include <QDesktopServices>
@@ -34,9 +33,19 @@ QString canonical(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
+LaunchResult start(const QString &file, const QString &parameters, const QString &directory, bool wait)
+{
+    LaunchRequest request;
+    request.file = file;
+    request.parameters = parameters;
+    request.directory = directory;
+    request.wait = wait;
+    return launch(request);
+}
+
 } // namespace
 
-class TestLaunchFile : public QObject
+class TestLauncher : public QObject
 {
     Q_OBJECT
 
@@ -62,8 +71,6 @@ private slots:
     void failures();
     void failuresAfterTheStart_data();
     void failuresAfterTheStart();
-    void refusedVerbs_data();
-    void refusedVerbs();
     void runItem();
     void runItemReportsFailures();
 
@@ -85,7 +92,7 @@ private:
     QList<QUrl> m_handled;
 };
 
-void TestLaunchFile::initTestCase()
+void TestLauncher::initTestCase()
 {
     QVERIFY(m_temp.isValid());
     qRegisterMetaType<Launch::Failure>();
@@ -118,7 +125,7 @@ void TestLaunchFile::initTestCase()
     QDesktopServices::setUrlHandler("https", this, "openUrl");
 }
 
-void TestLaunchFile::init()
+void TestLauncher::init()
 {
     // Processes started by earlier tests have ended, so that each test hears only of its own.
     QTRY_COMPARE_WITH_TIMEOUT(LaunchMonitor::instance()->watchedCount(), 0, 10000);
@@ -128,14 +135,14 @@ void TestLaunchFile::init()
     setOpenerExit(0);
 }
 
-void TestLaunchFile::cleanupTestCase()
+void TestLauncher::cleanupTestCase()
 {
     // So that the temporary folder can be removed.
     QFile::setPermissions(temp("locked folder"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDesktopServices::unsetUrlHandler("https");
 }
 
-void TestLaunchFile::program_data()
+void TestLauncher::program_data()
 {
     QTest::addColumn<QString>("parameters");
     QTest::addColumn<QString>("directory"); // relative to the temporary folder; empty: the home folder
@@ -157,7 +164,7 @@ void TestLaunchFile::program_data()
                                 << "work dir" << true << QStringList{"[done]"};
 }
 
-void TestLaunchFile::program()
+void TestLauncher::program()
 {
     QFETCH(QString, parameters);
     QFETCH(QString, directory);
@@ -165,7 +172,7 @@ void TestLaunchFile::program()
     QFETCH(QStringList, argv);
 
     const QString workingDirectory = directory.isEmpty() ? QString() : temp(directory);
-    QVERIFY(launchFile(m_recorder, parameters, workingDirectory, true, wait, "open"));
+    QVERIFY(start(m_recorder, parameters, workingDirectory, wait));
     if (wait)
         QVERIFY(QFile::exists(recordFile()));
     else
@@ -180,17 +187,17 @@ void TestLaunchFile::program()
     QVERIFY(!QFile::exists(openerRecord()));
 }
 
-void TestLaunchFile::relativeProgramIsNotLookedUpOnPath()
+void TestLauncher::relativeProgramIsNotLookedUpOnPath()
 {
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_temp.path()));
-    const bool started = launchFile("record.sh", "relative", QString(), true, true, QString());
+    const bool started = bool(start("record.sh", "relative", QString(), true));
     QDir::setCurrent(previous);
     QVERIFY(started);
     QCOMPARE(lines(recordFile()).mid(1), QStringList{"[relative]"});
 }
 
-void TestLaunchFile::programRunsApart()
+void TestLauncher::programRunsApart()
 {
     // A descriptor of this process that is not closed on exec; the program must not get it.
     const QByteArray marker = QFile::encodeName(temp("marker"));
@@ -213,7 +220,7 @@ void TestLaunchFile::programRunsApart()
                           .arg(recordFile())
                           .toUtf8(),
                       true));
-    const bool started = launchFile(probe, QString(), QString(), true, false, "open");
+    const bool started = bool(start(probe, QString(), QString(), false));
     ::close(leaked);
     QVERIFY(started);
     QVERIFY(waitFor(recordFile()));
@@ -231,11 +238,10 @@ void TestLaunchFile::programRunsApart()
         QVERIFY2(!descriptor.endsWith("/marker"), qPrintable(record.at(2)));
 }
 
-void TestLaunchFile::opened_data()
+void TestLauncher::opened_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("directory");
-    QTest::addColumn<QString>("verb");
 
     QVERIFY(writeFile(temp("letter.txt"), "Dear reader,\n", false));
     QVERIFY(writeFile(temp("not-executable.sh"), "#!/bin/sh\ntouch pwned\n", false));
@@ -245,29 +251,21 @@ void TestLaunchFile::opened_data()
     QVERIFY(writeFile(temp("empty-executable"), QByteArray(), true));
     QVERIFY(writeFile(temp("one-byte-executable"), "#", true));
 
-    QTest::addRow("document") << temp("letter.txt") << ""
-                              << "open";
-    QTest::addRow("document, empty verb, working folder") << temp("letter.txt") << temp("work dir") << "";
-    QTest::addRow("folder") << temp("work dir") << ""
-                            << "open";
-    QTest::addRow("script without execute bit") << temp("not-executable.sh") << ""
-                                                << "open";
-    QTest::addRow("executable document") << temp("report.doc") << ""
-                                         << "open";
-    QTest::addRow("executable script without #!") << temp("no-shebang.sh") << ""
-                                                  << "open";
-    QTest::addRow("empty executable file") << temp("empty-executable") << ""
-                                           << "open";
-    QTest::addRow("executable file of one byte") << temp("one-byte-executable") << ""
-                                                 << "open";
+    QTest::addRow("document") << temp("letter.txt") << "";
+    QTest::addRow("document, working folder") << temp("letter.txt") << temp("work dir");
+    QTest::addRow("folder") << temp("work dir") << "";
+    QTest::addRow("script without execute bit") << temp("not-executable.sh") << "";
+    QTest::addRow("executable document") << temp("report.doc") << "";
+    QTest::addRow("executable script without #!") << temp("no-shebang.sh") << "";
+    QTest::addRow("empty executable file") << temp("empty-executable") << "";
+    QTest::addRow("executable file of one byte") << temp("one-byte-executable") << "";
 }
 
-void TestLaunchFile::opened()
+void TestLauncher::opened()
 {
     QFETCH(QString, file);
     QFETCH(QString, directory);
-    QFETCH(QString, verb);
-    QVERIFY(launchFile(file, "ignored arguments", directory, true, true, verb));
+    QVERIFY(start(file, "ignored arguments", directory, true));
     QCOMPARE(lines(openerRecord()),
              (QStringList{directory.isEmpty() ? m_home : directory, QFileInfo(file).absoluteFilePath()}));
     QVERIFY(!QFile::exists(recordFile()));
@@ -275,7 +273,7 @@ void TestLaunchFile::opened()
     QVERIFY(!QFile::exists(temp("pwned")));
 }
 
-void TestLaunchFile::urlsGoToTheOpener_data()
+void TestLauncher::urlsGoToTheOpener_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("handed");
@@ -295,29 +293,29 @@ void TestLaunchFile::urlsGoToTheOpener_data()
         << QUrl::fromLocalFile(temp("local file.txt")).toString() << temp("local file.txt");
 }
 
-void TestLaunchFile::urlsGoToTheOpener()
+void TestLauncher::urlsGoToTheOpener()
 {
     QFETCH(QString, text);
     QFETCH(QString, handed);
-    QVERIFY(launchFile(text, QString(), QString(), true, true, "open"));
+    QVERIFY(start(text, QString(), QString(), true));
     QCOMPARE(lines(openerRecord()), (QStringList{m_home, handed}));
     QVERIFY(m_handled.isEmpty());
     QVERIFY(!QFile::exists(temp("pwned")));
     QVERIFY(!QFile::exists(m_home + "/pwned"));
 }
 
-void TestLaunchFile::urlsReachTheUrlHandlerWithoutXdgOpen()
+void TestLauncher::urlsReachTheUrlHandlerWithoutXdgOpen()
 {
     // Without xdg-open, the URL goes to whatever the platform offers: here, the URL handler.
     qputenv("PATH", "/nonexistent");
-    const bool started = launchFile("https://example.org/a b", QString(), QString(), true, false, "open");
+    const bool started = bool(start("https://example.org/a b", QString(), QString(), false));
     qputenv("PATH", QFile::encodeName(temp("bin")) + ':' + m_path);
     QVERIFY(started);
     QCOMPARE(m_handled, QList<QUrl>{QUrl("https://example.org/a%20b")});
     QVERIFY(!QFile::exists(openerRecord()));
 }
 
-void TestLaunchFile::failures_data()
+void TestLauncher::failures_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("directory");
@@ -365,7 +363,7 @@ void TestLaunchFile::failures_data()
         << "https://example.org" << QString() << 3 << Launch::Failure::NoApplication << false;
 }
 
-void TestLaunchFile::failures()
+void TestLauncher::failures()
 {
     QFETCH(QString, file);
     QFETCH(QString, directory);
@@ -384,10 +382,9 @@ void TestLaunchFile::failures()
     QCOMPARE(result.failure, failure);
     QVERIFY(!result);
     QVERIFY(!QFile::exists(recordFile()));
-    QCOMPARE(launchFile(file, QString(), directory, true, true, "open"), false);
 }
 
-void TestLaunchFile::failuresAfterTheStart_data()
+void TestLauncher::failuresAfterTheStart_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("openerExit");
@@ -416,7 +413,7 @@ void TestLaunchFile::failuresAfterTheStart_data()
     QTest::addRow("opener: done") << temp("paper.txt") << 0 << Launch::Failure::None << 0;
 }
 
-void TestLaunchFile::failuresAfterTheStart()
+void TestLauncher::failuresAfterTheStart()
 {
     QFETCH(QString, file);
     QFETCH(int, openerExit);
@@ -446,29 +443,7 @@ void TestLaunchFile::failuresAfterTheStart()
     QCOMPARE(failed.at(0).at(2).toInt(), code);
 }
 
-void TestLaunchFile::refusedVerbs_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("verb");
-    QVERIFY(writeFile(temp("letter.txt"), "Dear reader,\n", false));
-    QTest::addRow("verb print") << m_recorder << "print";
-    QTest::addRow("verb runas") << m_recorder << "runas";
-    QTest::addRow("verb print on a document") << temp("letter.txt") << "print";
-    QTest::addRow("verb print on a URL") << "https://example.org"
-                                         << "print";
-}
-
-void TestLaunchFile::refusedVerbs()
-{
-    QFETCH(QString, file);
-    QFETCH(QString, verb);
-    QVERIFY(!launchFile(file, "x", QString(), true, true, verb));
-    QVERIFY(!QFile::exists(openerRecord()));
-    QVERIFY(!QFile::exists(recordFile()));
-    QVERIFY(m_handled.isEmpty());
-}
-
-void TestLaunchFile::runItem()
+void TestLauncher::runItem()
 {
     RunItem program;
     program.setName("Recorder");
@@ -496,7 +471,7 @@ void TestLaunchFile::runItem()
     QCOMPARE(lines(openerRecord()).mid(1), QStringList{"https://example.org/a%20b"});
 }
 
-void TestLaunchFile::runItemReportsFailures()
+void TestLauncher::runItemReportsFailures()
 {
     LaunchMonitor *monitor = LaunchMonitor::instance();
     QSignalSpy failed(monitor, &LaunchMonitor::failed);
@@ -532,5 +507,5 @@ void TestLaunchFile::runItemReportsFailures()
     QCOMPARE(failed.at(0).at(1).value<Launch::Failure>(), Launch::Failure::NoTerminal);
 }
 
-QTEST_MAIN(TestLaunchFile)
-#include "tst_launchfile.moc"
+QTEST_MAIN(TestLauncher)
+#include "tst_launcher.moc"
