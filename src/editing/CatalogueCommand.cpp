@@ -2,6 +2,7 @@
 #include "editing/CatalogueCommand.h"
 
 #include "store/DataManager.h"
+#include "store/FieldLengths.h"
 
 namespace {
 
@@ -51,11 +52,5 @@ void CatalogueCommand::undo()
 
 QString shortName(const QString &name)
 {
-    const QString simplified = name.left(ShortNameLength * 4).simplified();
-    if (simplified.size() <= ShortNameLength)
-        return simplified;
-    qsizetype length = ShortNameLength - 1;
-    if (simplified.at(length - 1).isHighSurrogate())
-        --length;
-    return simplified.left(length) + QChar(0x2026);
+    return FieldLengths::elided(name.left(ShortNameLength * 4).simplified(), ShortNameLength);
 }

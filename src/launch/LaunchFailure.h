@@ -23,7 +23,6 @@ enum class Failure
     OpenerFailed,         // the desktop's opener reported an error; code as for EndedAtOnce
     NoTerminal,           // a terminal program was started without a terminal: no terminal emulator found
     AddedWithoutTerminal, // a terminal program was dropped and made a plain program: no terminal emulator
-    VerbRefused,          // asked for something other than "open"
     SystemError,          // the system could not start a process at all; code: the errno value
 };
 Q_ENUM_NS(Failure)

@@ -75,8 +75,6 @@ QString LaunchFeedback::message(const QString &name, Launch::Failure failure, in
         return tr("“%1” needs a terminal, and no terminal emulator was found: it will start as a plain "
                   "program, without a window.")
             .arg(item);
-    case Launch::Failure::VerbRefused:
-        return tr("“%1” could not be started: only opening is supported.").arg(item);
     case Launch::Failure::SystemError:
         return tr("“%1” could not be started: the system refused to start it (%2).")
             .arg(item, qt_error_string(code));

@@ -372,7 +372,7 @@ void TestLauncher::failures()
     QFETCH(bool, needsPermissions);
     if (needsPermissions && ::geteuid() == 0)
         QSKIP("permissions do not bind the superuser: CTest runs these cases as an ordinary user "
-              "(tst_launchfile_as_user) where one exists, as in CI");
+              "(tst_launcher_as_user) where one exists, as in CI");
     setOpenerExit(openerExit);
     LaunchRequest request;
     request.file = file;
