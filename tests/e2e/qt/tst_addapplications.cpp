@@ -133,7 +133,7 @@ DialogVisit AddApplicationsTest::runDialog(const QStringList &tick, int category
                 dialog->reject();
         },
         &answered);
-    auto *action = window()->findChild<QAction *>("actionAdd_Applications");
+    auto *action = window()->findChild<QAction *>("addApplicationsAction");
     if (action)
         action->trigger();
     if (!answered)
@@ -196,7 +196,7 @@ void AddApplicationsTest::sameAsADrop()
         input->setTextValue("Dropped");
         input->accept();
     });
-    window()->findChild<QAction *>("actionAdd_Category")->trigger();
+    window()->findChild<QAction *>("addCategoryAction")->trigger();
     const int dropped = categoryId("Dropped");
     QVERIFY(dropped > 0);
 
@@ -258,7 +258,7 @@ void AddApplicationsTest::quit()
     if (const QString artefacts = qEnvironmentVariable("PEXO_E2E_ARTEFACTS"); !artefacts.isEmpty())
         QVERIFY(window()->grab().save(artefacts + "/addapplications/final.png"));
     m_quitRequested = true;
-    window()->findChild<QAction *>("actionQuit")->trigger();
+    window()->findChild<QAction *>("quitAction")->trigger();
 }
 
 namespace {

@@ -366,7 +366,7 @@ void ApplicationTest::addCategory()
     InputSeen seen;
     const auto answerer = answerInput(answer, &seen);
     // The tool bar's action: the window turns it into addCategoryRequested, which reaches the slot.
-    auto *action = m_app->mainWindow->findChild<QAction *>("actionAdd_Category");
+    auto *action = m_app->mainWindow->findChild<QAction *>("addCategoryAction");
     QVERIFY(action);
     action->trigger();
 
@@ -1083,11 +1083,11 @@ void ApplicationTest::showNamesToggle()
     RunItemListWidget *grid = gridOf(tools);
     QVERIFY(grid);
     QCOMPARE(grid->gridSize(), QSize(36, 36));
-    auto *action = m_app->mainWindow->findChild<QAction *>("actionShow_Names");
+    auto *action = m_app->mainWindow->findChild<QAction *>("showNamesAction");
     QVERIFY(action && action->isCheckable() && !action->isChecked());
     // After the two actions of the tool bar.
-    const QList<QAction *> bar = m_app->mainWindow->findChild<QToolBar *>("mainToolBar")->actions();
-    QVERIFY(bar.indexOf(action) > bar.indexOf(m_app->mainWindow->findChild<QAction *>("actionQuit")));
+    const QList<QAction *> bar = m_app->mainWindow->findChild<QToolBar *>("toolBar")->actions();
+    QVERIFY(bar.indexOf(action) > bar.indexOf(m_app->mainWindow->findChild<QAction *>("quitAction")));
 
     action->trigger();
     QVERIFY(model()->namesShown());
@@ -1309,7 +1309,7 @@ void ApplicationTest::quitSequence()
     // The category deleted earlier left free pages; quitting compacts the file.
     QVERIFY(number("PRAGMA freelist_count") > 0);
     QFile::remove("config.ini");
-    auto *action = window->findChild<QAction *>("actionQuit");
+    auto *action = window->findChild<QAction *>("quitAction");
     QVERIFY(action);
 
     m_quitRequested = true;
