@@ -175,10 +175,12 @@ void EditHistory::rememberRemovedCategory(const QModelIndex &parent, int first)
     m_removedExpanded = isShownOpen(m_catalogue, m_removedCategory);
 }
 
-void EditHistory::categoryRemoved(Category *category)
+void EditHistory::categoryRemoved(std::unique_ptr<Category> removed)
 {
-    if (!category)
+    if (!removed)
         return;
+    // Owned by the command from here, or, when the catalogue refuses, until it is back in the tree.
+    Category *category = removed.release();
     const bool seen = category == m_removedCategory;
     const int row = seen ? m_removedRow : category->position();
     const bool expanded = seen ? m_removedExpanded : true;

@@ -36,8 +36,8 @@ public:
     void insertRunItem(RunItem *runItem, int position);
     // Moves the item at `from` to `to` (past the end: last), as a drop inside the category does.
     void moveRunItem(int from, int to);
-    // Tells the views that an item's name or icon changed.
-    void refreshRunItem(RunItem *runItem);
+    // Tells the views that an item changed (`roles`: what changed; empty: anything).
+    void refreshRunItem(RunItem *runItem, const QList<int> &roles = {});
     // With requests on, a drop that reorders the category does not move the item itself but asks for
     // it with runItemMoveRequested, so that the move can be carried out as an undoable change.
     void setMovesRequested(bool requested) { m_movesRequested = requested; }
@@ -46,7 +46,8 @@ public:
     QModelIndex indexOfRunItem(RunItem *runItem) const;
 
 public slots:
-    // The one way the views start an item.
+    // The one way the views ask for an item to be started: announced with runItemActivated, whose
+    // receiver starts it and refreshes its looks (refreshRunItem).
     void activateItem(const QModelIndex &index);
     void addRunItem(RunItem *runItem);
     void removeRunItem(const QModelIndex &index);
@@ -57,6 +58,8 @@ signals:
     void runItemAdded(RunItem *runItem);
     void runItemRemoved(RunItem *runItem);
     void runItemMoveRequested(RunItem *runItem, int position);
+    // Not owned: the item stays in the category.
+    void runItemActivated(RunItem *runItem);
 
 private:
     // This model's row for an index of this model or of a proxy (chain) over it; -1 when it names no item.

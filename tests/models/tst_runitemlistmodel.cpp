@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/NoDesktopOpener.h"
+#include "launch/RunItemStart.h"
 #include "models/RunItemListModel.h"
 #include "models/RunItemMimePayload.h"
 #include "models/RunItemRoles.h"
@@ -222,11 +223,19 @@ void TestRunItemListModel::toolTipAndMissingFile()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QSignalSpy changed(f.model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy activated(f.model.get(), &RunItemListModel::runItemActivated);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "openUrl");
     {
         const NoDesktopOpener noOpener;
+        // The model only asks; whoever hears it starts the item and has its looks refreshed.
         f.model->activateItem(second);
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(catcher.urls.size(), 0);
+        RunItem *item = activated.at(0).at(0).value<RunItem *>();
+        QCOMPARE(item, f.category.runItemAt(1));
+        QVERIFY(startRunItem(*item));
+        f.model->refreshRunItem(item, {RunItemRoles::FileMissing, Qt::ToolTipRole});
     }
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(catcher.urls.size(), 1);
@@ -352,15 +361,11 @@ void TestRunItemListModel::proxyIndexesNameTheItemActedOn()
     QCOMPARE(proxy.rowCount(), 1);
     const QModelIndex visible = proxy.index(0, 0);
 
-    // Launching: a document is handed to the desktop, which the URL handler stands in for here.
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "openUrl");
-    {
-        const NoDesktopOpener noOpener;
-        f.model->activateItem(visible);
-    }
-    QDesktopServices::unsetUrlHandler("file");
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("Calculator.txt"))});
+    // Activating through the proxy names the item behind the visible row.
+    QSignalSpy activated(f.model.get(), &RunItemListModel::runItemActivated);
+    f.model->activateItem(visible);
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.at(0).at(0).value<RunItem *>()->filePath(), dir.filePath("Calculator.txt"));
 
     QSignalSpy removed(f.model.get(), &RunItemListModel::runItemRemoved);
     std::unique_ptr<RunItem> fifth(f.category.runItemAt(4));
@@ -609,7 +614,9 @@ void TestRunItemListModel::detachedModelIsEmpty()
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.data(model.index(0, 0)).isValid());
     model.addRunItem(nullptr);
+    QSignalSpy activated(&model, &RunItemListModel::runItemActivated);
     model.activateItem(model.index(0, 0));
+    QCOMPARE(activated.count(), 0);
     std::unique_ptr<QMimeData> mime(payload({{0, 1, 0}}));
     QVERIFY(model.dropMimeData(mime.get(), Qt::MoveAction, -1, -1, QModelIndex()));
 }
