@@ -190,7 +190,8 @@ void Application::connectSignals()
     connect(treeWidget, &IconBoxTreeWidget::deleteCategoryRequested, categoryModel,
             &CategoryItemModel::deleteCategoryByIndex);
     connect(categoryModel, &CategoryItemModel::runItemActivated, this, &Application::startActivatedRunItem);
-    connect(categoryModel, &CategoryItemModel::runItemRemoved, this, &Application::deleteRunItem);
+    categoryModel->setRunItemRemovalHandler(
+        [this](std::unique_ptr<RunItem> runItem) { edits->runItemRemoved(std::move(runItem)); });
     categoryModel->setCategoryRemovalHandler(
         [this](std::unique_ptr<Category> category) { edits->categoryRemoved(std::move(category)); });
     connect(treeWidget, &IconBoxTreeWidget::renameCategoryRequested, categoryModel,
@@ -326,11 +327,6 @@ void Application::addRunItem(std::unique_ptr<RunItem> runItem, int categoryId)
 {
     if (Category *category = categoryModel->categoryById(categoryId))
         edits->addRunItem(runItem.release(), category);
-}
-
-void Application::deleteRunItem(RunItem *runItem)
-{
-    edits->runItemRemoved(runItem);
 }
 
 void Application::startActivatedRunItem(RunItem *runItem)

@@ -40,7 +40,6 @@ public:
 private slots:
     void init();
     void addCategory();
-    void deleteRunItem(RunItem *runItem);
     // Starts an item that a grid activated, and shows it faded, or no longer faded, when the start found
     // its file gone, or back.
     void startActivatedRunItem(RunItem *runItem);

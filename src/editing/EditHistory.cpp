@@ -150,16 +150,16 @@ void EditHistory::addRunItem(RunItem *runItem, Category *category)
     perform(std::make_unique<AddRunItemsCommand>(m_catalogue, runItem, category, addBatch()));
 }
 
-void EditHistory::runItemRemoved(RunItem *runItem)
+void EditHistory::runItemRemoved(std::unique_ptr<RunItem> removed)
 {
-    if (!runItem)
+    if (!removed)
         return;
-    Category *category = m_catalogue.model->categoryById(runItem->categoryId());
-    if (!category || runItem->id() <= 0) {
-        // Never stored: there is nothing to write and nothing to bring back.
-        delete runItem;
+    Category *category = m_catalogue.model->categoryById(removed->categoryId());
+    // Never stored: there is nothing to write and nothing to bring back.
+    if (!category || removed->id() <= 0)
         return;
-    }
+    // Owned by the command from here.
+    RunItem *runItem = removed.release();
     const QString name = shortName(runItem->name());
     // The item keeps its position when it leaves: the place it comes back to.
     if (perform(std::make_unique<DeleteRunItemCommand>(m_catalogue, runItem, category, runItem->position())))

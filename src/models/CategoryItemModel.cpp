@@ -116,6 +116,10 @@ void CategoryItemModel::attachCategory(Category *category)
     m_filters.insert(category, RowFilter{QString(), model->rowCount()});
 
     connect(model, &RunItemListModel::runItemRemoved, this, &CategoryItemModel::runItemRemoved);
+    model->setRemovalHandler([this](std::unique_ptr<RunItem> runItem) {
+        if (m_runItemRemovalHandler)
+            m_runItemRemovalHandler(std::move(runItem));
+    });
     connect(model, &RunItemListModel::runItemActivated, this, &CategoryItemModel::runItemActivated);
     connect(model, &RunItemListModel::runItemDroppedOnCategory, this,
             &CategoryItemModel::moveRunItemToCategory);
@@ -360,6 +364,11 @@ QModelIndex CategoryItemModel::indexOfCategory(int categoryId) const
 void CategoryItemModel::setCategoryRemovalHandler(CategoryRemovalHandler handler)
 {
     m_removalHandler = std::move(handler);
+}
+
+void CategoryItemModel::setRunItemRemovalHandler(RunItemRemovalHandler handler)
+{
+    m_runItemRemovalHandler = std::move(handler);
 }
 
 void CategoryItemModel::setMovesRequested(bool requested)

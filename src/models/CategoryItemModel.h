@@ -60,6 +60,10 @@ public:
     // called while the row is being removed; without one the category is deleted.
     using CategoryRemovalHandler = std::function<void(std::unique_ptr<Category>)>;
     void setCategoryRemovalHandler(CategoryRemovalHandler handler);
+    // Who takes over a run item that a view took out of its category (RunItemListModel::removeRunItem,
+    // the Delete key), after runItemRemoved; without one the item is deleted.
+    using RunItemRemovalHandler = std::function<void(std::unique_ptr<RunItem>)>;
+    void setRunItemRemovalHandler(RunItemRemovalHandler handler);
 
     // Moves that drops ask for. By default the model carries them out at once; with requests on, it
     // announces them with runItemMoveRequested instead, and whoever answers carries them out with
@@ -101,6 +105,7 @@ signals:
     void renameCategoryRequested(Category *category);
     void runItemMoved(RunItem *runItem);
     void runItemPositionChanged(Category *category);
+    // Not owned: the run-item removal handler takes the item over once this is heard.
     void runItemRemoved(RunItem *runItem);
     void runItemMoveRequested(RunItem *runItem, Category *target, int index);
     // After a new pattern, the number of matching items changed in some rows: the rows from
@@ -141,5 +146,6 @@ private:
     QList<Category *> m_categories;
     QList<QPointer<RunItemListModel>> m_models;
     CategoryRemovalHandler m_removalHandler;
+    RunItemRemovalHandler m_runItemRemovalHandler;
     bool m_movesRequested = false;
 };

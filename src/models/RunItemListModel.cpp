@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -137,6 +138,14 @@ void RunItemListModel::removeRunItem(const QModelIndex &index)
     m_category->removeRunItem(item);
     endRemoveRows();
     emit runItemRemoved(item);
+    std::unique_ptr<RunItem> removed(item);
+    if (m_removalHandler)
+        m_removalHandler(std::move(removed));
+}
+
+void RunItemListModel::setRemovalHandler(RemovalHandler handler)
+{
+    m_removalHandler = std::move(handler);
 }
 
 void RunItemListModel::takeRunItem(RunItem *runItem)

@@ -5,6 +5,8 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <functional>
+#include <memory>
 
 class RunItem;
 
@@ -44,6 +46,9 @@ public:
     // Takes the item out of the model and the category without any signal and without deleting it.
     void takeRunItem(RunItem *runItem);
     QModelIndex indexOfRunItem(RunItem *runItem) const;
+    // Who takes over an item that removeRunItem took out of the category; without one it is deleted.
+    using RemovalHandler = std::function<void(std::unique_ptr<RunItem>)>;
+    void setRemovalHandler(RemovalHandler handler);
 
 public slots:
     // The one way the views ask for an item to be started: announced with runItemActivated, whose
@@ -56,6 +61,7 @@ signals:
     void runItemDroppedOnCategory(int sourceCategoryId, int runItemId, int targetCategoryId,
                                   int targetPosition);
     void runItemAdded(RunItem *runItem);
+    // removeRunItem took the item out; the removal handler takes it over once this is heard (not owned).
     void runItemRemoved(RunItem *runItem);
     void runItemMoveRequested(RunItem *runItem, int position);
     // Not owned: the item stays in the category.
@@ -67,5 +73,6 @@ private:
     void moveWithinCategory(int from, int to);
 
     QPointer<Category> m_category;
+    RemovalHandler m_removalHandler;
     bool m_movesRequested = false;
 };

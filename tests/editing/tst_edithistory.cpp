@@ -134,8 +134,8 @@ struct Program
         QObject::connect(model, &CategoryItemModel::runItemPositionChanged, store.get(),
                          &DataManager::updateItemPositions);
         history = std::make_unique<EditHistory>(Catalogue{store.get(), model, tree}, window.get());
-        QObject::connect(model, &CategoryItemModel::runItemRemoved, history.get(),
-                         &EditHistory::runItemRemoved);
+        model->setRunItemRemovalHandler(
+            [this](std::unique_ptr<RunItem> runItem) { history->runItemRemoved(std::move(runItem)); });
         model->setCategoryRemovalHandler(
             [this](std::unique_ptr<Category> category) { history->categoryRemoved(std::move(category)); });
         model->setCategories(store->loadCategories());

@@ -691,13 +691,17 @@ void TestCategoryItemModel::gridWiring()
     QCOMPARE(activated.at(0).at(0).value<RunItem *>(), a->runItemAt(2));
     QCOMPARE(catcher.urls, QList<QUrl>());
 
-    // 2, 3, 5: Delete removes that item; the controller hears of it through the category model.
+    // 2, 3, 5: Delete removes that item; the controller hears of it and takes it over through the
+    // category model.
     QSignalSpy removed(tree.model, &CategoryItemModel::runItemRemoved);
+    std::unique_ptr<RunItem> taken;
+    tree.model->setRunItemRemovalHandler([&](std::unique_ptr<RunItem> item) { taken = std::move(item); });
     grid->selectionModel()->select(proxy->index(0, 0), QItemSelectionModel::ClearAndSelect);
-    std::unique_ptr<RunItem> mail(a->runItemAt(2));
+    RunItem *mail = a->runItemAt(2);
     QTest::keyRelease(grid, Qt::Key_Delete);
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), mail.get());
+    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), mail);
+    QCOMPARE(taken.get(), mail);
     QCOMPARE(namesOf(a), QStringList({"Notepad", "Paint"}));
 
     // 8: a reorder of A reaches the store's slot through the category model.

@@ -306,15 +306,26 @@ void TestRunItemListModel::removeRunItemClosesTheGap()
     connect(f.model.get(), &RunItemListModel::runItemRemoved, this,
             [&] { rowsWhenAnnounced = f.model->rowCount(); });
 
+    // The removal handler takes the item over once the removal was announced.
+    std::unique_ptr<RunItem> taken;
+    int announcedWhenTaken = -1;
+    f.model->setRemovalHandler([&](std::unique_ptr<RunItem> item) {
+        announcedWhenTaken = int(removed.count());
+        taken = std::move(item);
+    });
+
     f.model->removeRunItem(QModelIndex());
     QCOMPARE(removed.count(), 0);
+    QVERIFY(!taken);
 
-    std::unique_ptr<RunItem> item(f.category.runItemAt(1));
+    RunItem *item = f.category.runItemAt(1);
     f.model->removeRunItem(f.model->index(1, 0));
     QCOMPARE(f.names(), QStringList({"A", "C"}));
     QCOMPARE(f.positions(), QList<int>({0, 1}));
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), item.get());
+    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), item);
+    QCOMPARE(taken.get(), item);
+    QCOMPARE(announcedWhenTaken, 1);
     QCOMPARE(rowsWhenAnnounced, 2);
     QCOMPARE(positionsChanged.count(), 0);
 }
@@ -368,10 +379,13 @@ void TestRunItemListModel::proxyIndexesNameTheItemActedOn()
     QCOMPARE(activated.at(0).at(0).value<RunItem *>()->filePath(), dir.filePath("Calculator.txt"));
 
     QSignalSpy removed(f.model.get(), &RunItemListModel::runItemRemoved);
-    std::unique_ptr<RunItem> fifth(f.category.runItemAt(4));
+    std::unique_ptr<RunItem> taken;
+    f.model->setRemovalHandler([&](std::unique_ptr<RunItem> item) { taken = std::move(item); });
+    RunItem *fifth = f.category.runItemAt(4);
     f.model->removeRunItem(visible);
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), fifth.get());
+    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), fifth);
+    QCOMPARE(taken.get(), fifth);
     QCOMPARE(f.names(), QStringList({"Notepad", "Paint", "Mail", "Terminal", "Clock"}));
     QCOMPARE(proxy.rowCount(), 0);
 }

@@ -199,11 +199,14 @@ void TestGridPool::gridsAreWired()
 
     // The Delete key takes the selected item out through the model.
     QSignalSpy removed(fixture.model, &CategoryItemModel::runItemRemoved);
+    std::unique_ptr<RunItem> taken;
+    fixture.model->setRunItemRemovalHandler([&](std::unique_ptr<RunItem> item) { taken = std::move(item); });
     grid->selectionModel()->select(grid->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
-    std::unique_ptr<RunItem> mail(tools->runItemAt(2));
+    RunItem *mail = tools->runItemAt(2);
     QTest::keyRelease(grid, Qt::Key_Delete);
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), mail.get());
+    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), mail);
+    QCOMPARE(taken.get(), mail);
     QCOMPARE(tools->runItems().count(), 2);
 
     // Items that come make the grid grow at once.

@@ -188,7 +188,6 @@ std::unique_ptr<RunItem> newRunItem(const QString &name, const QString &filePath
 const char *const kSlotSignatures[] = {
     "init()",
     "addCategory()",
-    "deleteRunItem(RunItem*)",
     "startActivatedRunItem(RunItem*)",
     "editRunItem(int,int)",
     "editRunItem(RunItem*)",
