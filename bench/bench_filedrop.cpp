@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A drop of 500 files of mixed kinds onto a category's grid in the main window's tree: the time from
-// the drop event until the last runItemDropped has been emitted, and beside it, per kind of file, the
+// the drop event until the last new item has been handed over, and beside it, per kind of file, the
 // cost of building one item and the part of it that icon extraction takes alone.
 //
 //   bench_filedrop [test data folder]     (default: tests/data of the source tree)
@@ -152,7 +152,6 @@ int main(int argc, char **argv)
     auto *model = new CategoryItemModel;
     IconBoxTreeWidget *tree = window.treeWidget();
     tree->setModel(model);
-    QObject::connect(model, &CategoryItemModel::categoryAdded, tree, &IconBoxTreeWidget::setupCategory);
     auto *category = new Category;
     category->setId(1);
     category->setName("Dropped");
@@ -169,11 +168,10 @@ int main(int argc, char **argv)
     qint64 lastEmission = 0;
     int emitted = 0;
     int withIcon = 0;
-    QObject::connect(tree, &IconBoxTreeWidget::runItemDropped, tree, [&](RunItem *item, int) {
+    tree->setDropHandler([&](std::unique_ptr<RunItem> item, int) {
         lastEmission = clock.nsecsElapsed();
         ++emitted;
         withIcon += item->icon().isNull() ? 0 : 1;
-        delete item;
     });
 
     // The debug line of every file without an icon is part of the cost; it goes nowhere here.

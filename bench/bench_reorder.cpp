@@ -16,6 +16,7 @@
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
+#include "widgets/GridPool.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -39,13 +40,13 @@ constexpr int ItemsPerCategory = 100;
 
 // Runs what a drop leaves pending; an icon view lays out from a timer, and asking it for an item's
 // rectangle runs that layout at once.
-double settle(const CategoryItemModel &model)
+double settle(const GridPool &grids)
 {
     QElapsedTimer timer;
     timer.start();
     drainEvents();
-    for (int row = 0; row < model.rowCount(); ++row) {
-        auto *grid = model.existingGridAt(row);
+    for (int row = 0; row < grids.model()->rowCount(); ++row) {
+        auto *grid = grids.existingGridAt(row);
         if (grid && grid->model()->rowCount() > 0)
             grid->visualRect(grid->model()->index(0, 0));
     }
@@ -53,18 +54,18 @@ double settle(const CategoryItemModel &model)
 }
 
 // The grid of a category row and the proxy it shows.
-QSortFilterProxyModel *gridModel(CategoryItemModel &model, int row)
+QSortFilterProxyModel *gridModel(GridPool &grids, int row)
 {
-    auto *grid = static_cast<RunItemListWidget *>(model.widgetAt(row));
+    RunItemListWidget *grid = grids.gridAt(row);
     return static_cast<QSortFilterProxyModel *>(grid->model());
 }
 
 // One drop of the item at row `from` of category row `source` onto the item at row `onto` of category
 // row `target`, as the target grid hands it to its proxy; returns the time of the whole drop in ms.
-double drop(CategoryItemModel &model, int source, int from, int target, int onto)
+double drop(GridPool &grids, int source, int from, int target, int onto)
 {
-    QSortFilterProxyModel *sourceProxy = gridModel(model, source);
-    QSortFilterProxyModel *targetProxy = gridModel(model, target);
+    QSortFilterProxyModel *sourceProxy = gridModel(grids, source);
+    QSortFilterProxyModel *targetProxy = gridModel(grids, target);
     QElapsedTimer timer;
     timer.start();
     const std::unique_ptr<QMimeData> payload(sourceProxy->mimeData({sourceProxy->index(from, 0)}));
@@ -110,7 +111,6 @@ int main(int argc, char **argv)
         DataManager store;
         IconBoxTreeWidget tree;
         auto *model = new CategoryItemModel;
-        QObject::connect(model, &CategoryItemModel::categoryAdded, &tree, &IconBoxTreeWidget::setupCategory);
         QObject::connect(model, &CategoryItemModel::runItemPositionChanged, &store,
                          &DataManager::updateItemPositions);
         QObject::connect(model, &CategoryItemModel::runItemMoved, &store,
@@ -133,9 +133,9 @@ int main(int argc, char **argv)
             std::function<double()> run;
         };
         const QList<Case> cases = {
-            {"reorder: first onto last", [&] { return drop(*model, 0, 0, 0, last); }},
-            {"reorder: last onto first", [&] { return drop(*model, 0, last, 0, 0); }},
-            {"reorder: 10 onto 90", [&] { return drop(*model, 0, 10, 0, 90); }},
+            {"reorder: first onto last", [&] { return drop(*tree.grids(), 0, 0, 0, last); }},
+            {"reorder: last onto first", [&] { return drop(*tree.grids(), 0, last, 0, 0); }},
+            {"reorder: 10 onto 90", [&] { return drop(*tree.grids(), 0, 10, 0, 90); }},
             {"store write alone (100 positions)",
              [&] {
                  QElapsedTimer timer;
@@ -144,7 +144,7 @@ int main(int argc, char **argv)
                  return timer.nsecsElapsed() / 1e6;
              }},
             {"move to the other category and back",
-             [&] { return drop(*model, 0, 50, 1, 50) + drop(*model, 1, 50, 0, 50); }},
+             [&] { return drop(*tree.grids(), 0, 50, 1, 50) + drop(*tree.grids(), 1, 50, 0, 50); }},
         };
 
         std::printf("\n%-38s %9s %9s %9s %11s\n", "case", "drop ms", "min ms", "max ms", "settled ms");
@@ -152,11 +152,11 @@ int main(int argc, char **argv)
             QList<double> times;
             QList<double> settled;
             c.run(); // warm-up
-            settle(*model);
+            settle(*tree.grids());
             for (int r = 0; r < runs; ++r) {
                 const double ms = c.run();
                 times << ms;
-                settled << ms + settle(*model);
+                settled << ms + settle(*tree.grids());
             }
             std::printf("%-38s %9.2f %9.2f %9.2f %11.2f\n", c.label, median(times),
                         *std::min_element(times.begin(), times.end()),

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The category tree as the program builds it (IconBoxTreeWidget over a CategoryItemModel, every
-// category announced to setupCategory), filled with a generated catalogue held in memory, for the
+// The category tree as the program builds it (IconBoxTreeWidget over a CategoryItemModel, its grid
+// pool making the grids that the tree shows), filled with a generated catalogue held in memory, for the
 // filter and scroll benchmarks. Icons are PNG bytes, decoded when first painted, as after a load.
 
 #include "bench_common.h"
 #include "catalogue_generator.h"
 #include "models/CategoryItemModel.h"
+#include "widgets/GridPool.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -66,7 +67,6 @@ struct Tree
     {
         tree.resize(400, 600);
         tree.setModel(model);
-        QObject::connect(model, &CategoryItemModel::categoryAdded, &tree, &IconBoxTreeWidget::setupCategory);
         model->setCategories(catalogueInMemory(categoryCount, itemsPerCategory));
         tree.expandAll();
     }
@@ -88,7 +88,8 @@ struct Tree
     {
         drainEvents();
         for (int row = 0; row < model->rowCount(); ++row) {
-            if (RunItemListWidget *grid = model->existingGridAt(row); grid && grid->model()->rowCount() > 0)
+            if (RunItemListWidget *grid = tree.grids()->existingGridAt(row);
+                grid && grid->model()->rowCount() > 0)
                 grid->visualRect(grid->model()->index(0, 0));
         }
         tree.viewport()->repaint();
@@ -99,7 +100,7 @@ struct Tree
     {
         int count = 0;
         for (int row = 0; row < model->rowCount(); ++row)
-            count += model->existingGridAt(row) ? 1 : 0;
+            count += tree.grids()->existingGridAt(row) ? 1 : 0;
         return count;
     }
 
@@ -108,10 +109,10 @@ struct Tree
     {
         int misplaced = 0;
         for (int row = 0; row < model->rowCount(); ++row) {
-            RunItemListWidget *grid = model->existingGridAt(row);
+            RunItemListWidget *grid = tree.grids()->existingGridAt(row);
             if (!grid || !grid->isVisible())
                 continue;
-            const QRect cell = tree.visualRect(model->indexOfWidget(grid));
+            const QRect cell = tree.visualRect(tree.grids()->gridRowOf(grid));
             if (grid->height() != grid->sizeHint().height() || grid->geometry() != cell)
                 ++misplaced;
         }

@@ -17,6 +17,7 @@
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
+#include "widgets/GridPool.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
@@ -41,13 +42,13 @@ constexpr int DeletedRow = 1;
 
 // Runs what a step leaves pending, and the layout of every grid (an icon view lays out from a timer;
 // asking it for an item's rectangle runs that layout at once).
-double settle(const CategoryItemModel &model)
+double settle(const GridPool &grids)
 {
     QElapsedTimer timer;
     timer.start();
     drainEvents();
-    for (int row = 0; row < model.rowCount(); ++row) {
-        RunItemListWidget *grid = model.existingGridAt(row); // only the grids the tree keeps
+    for (int row = 0; row < grids.model()->rowCount(); ++row) {
+        RunItemListWidget *grid = grids.existingGridAt(row); // only the grids the tree keeps
         if (grid && grid->model() && grid->model()->rowCount() > 0)
             grid->visualRect(grid->model()->index(grid->model()->rowCount() - 1, 0));
     }
@@ -103,7 +104,6 @@ int main(int argc, char **argv)
         IconBoxTreeWidget *tree = window.treeWidget();
         auto *model = new CategoryItemModel;
         tree->setModel(model);
-        QObject::connect(model, &CategoryItemModel::categoryAdded, tree, &IconBoxTreeWidget::setupCategory);
         QObject::connect(tree, &IconBoxTreeWidget::deleteCategoryRequested, model,
                          &CategoryItemModel::deleteCategoryByIndex);
         QObject::connect(model, &CategoryItemModel::runItemMoved, &store,
@@ -111,7 +111,8 @@ int main(int argc, char **argv)
         QObject::connect(model, &CategoryItemModel::runItemPositionChanged, &store,
                          &DataManager::updateItemPositions);
         EditHistory history(Catalogue{&store, model, tree}, &window);
-        QObject::connect(model, &CategoryItemModel::categoryRemoved, &history, &EditHistory::categoryRemoved);
+        model->setCategoryRemovalHandler(
+            [&history](std::unique_ptr<Category> category) { history.categoryRemoved(std::move(category)); });
         model->setCategories(store.loadCategories());
         tree->expandAll();
         window.resize(400, 700);
@@ -121,21 +122,21 @@ int main(int argc, char **argv)
         for (const Category *category : model->categories())
             for (const RunItem *item : category->runItems())
                 item->icon();
-        settle(*model);
+        settle(*tree->grids());
         const QStringList shownAtStart = describe(model->categories());
 
         QList<double> deletes, undos, redos, deletesSettled, undosSettled, redosSettled;
         const auto deleteRow = [&] { emit tree->deleteCategoryRequested(model->index(DeletedRow, 0)); };
         for (int r = 0; r <= runs; ++r) {
             const double deleted = timed(deleteRow);
-            const double deletedSettled = deleted + settle(*model);
+            const double deletedSettled = deleted + settle(*tree->grids());
             const double undone = timed([&] { history.undo(); });
-            const double undoneSettled = undone + settle(*model);
+            const double undoneSettled = undone + settle(*tree->grids());
             allBack = allBack && describe(model->categories()) == shownAtStart;
             const double redone = timed([&] { history.redo(); });
-            const double redoneSettled = redone + settle(*model);
+            const double redoneSettled = redone + settle(*tree->grids());
             history.undo();
-            settle(*model);
+            settle(*tree->grids());
             if (r == 0)
                 continue; // warm-up
             deletes << deleted;

@@ -29,7 +29,6 @@ struct Tree
         tree.resize(300, 400);
         auto *model = new CategoryItemModel;
         tree.setModel(model);
-        QObject::connect(model, &CategoryItemModel::categoryAdded, &tree, &IconBoxTreeWidget::setupCategory);
         auto *category = new Category;
         category->setId(5);
         model->setCategories({category});
@@ -37,11 +36,10 @@ struct Tree
         tree.show();
         QCoreApplication::processEvents();
         onGrid = tree.visualRect(model->index(0, 0, model->index(0, 0))).center();
-        QObject::connect(&tree, &IconBoxTreeWidget::runItemDropped, &tree, [this](RunItem *item, int id) {
+        tree.setDropHandler([this](std::unique_ptr<RunItem> item, int id) {
             ++emitted;
             if (id != 5 || item->id() != 0 || item->position() != 0)
                 abort();
-            delete item;
         });
     }
 

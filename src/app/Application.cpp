@@ -12,7 +12,9 @@
 #include "editing/EditHistory.h"
 #include "editing/RunItemCommands.h"
 #include "icons/extractIcon.h"
+#include "launch/RunItemStart.h"
 #include "models/CategoryItemModel.h"
+#include "models/RunItemRoles.h"
 #include "store/CatalogueTransfer.h"
 #include "store/Category.h"
 #include "store/DataManager.h"
@@ -23,13 +25,13 @@
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/LaunchFeedback.h"
 #include "widgets/MainWindow.h"
-#include "widgets/RunItemListWidget.h"
 
 #include <QSessionManager>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -147,15 +149,18 @@ void Application::connectSignals()
     connect(trayIcon, &QSystemTrayIcon::activated, this, &Application::iconActivated);
     connect(mainWindow, &MainWindow::addCategoryRequested, this, &Application::addCategory);
     connect(mainWindow, &MainWindow::quitRequested, this, &Application::quit);
-    connect(treeWidget, &IconBoxTreeWidget::runItemDropped, this,
-            qOverload<RunItem *, int>(&Application::addRunItem));
+    treeWidget->setDropHandler([this](std::unique_ptr<RunItem> runItem, int categoryId) {
+        addRunItem(std::move(runItem), categoryId);
+    });
     connect(treeWidget, &IconBoxTreeWidget::rightClickedRunItem, this,
             qOverload<int, int>(&Application::editRunItem));
     connect(treeWidget, &IconBoxTreeWidget::deleteCategoryRequested, categoryModel,
             &CategoryItemModel::deleteCategoryByIndex);
-    connect(categoryModel, &CategoryItemModel::categoryAdded, treeWidget, &IconBoxTreeWidget::setupCategory);
-    connect(categoryModel, &CategoryItemModel::runItemRemoved, this, &Application::deleteRunItem);
-    connect(categoryModel, &CategoryItemModel::categoryRemoved, this, &Application::deleteCategory);
+    connect(categoryModel, &CategoryItemModel::runItemActivated, this, &Application::startActivatedRunItem);
+    categoryModel->setRunItemRemovalHandler(
+        [this](std::unique_ptr<RunItem> runItem) { edits->runItemRemoved(std::move(runItem)); });
+    categoryModel->setCategoryRemovalHandler(
+        [this](std::unique_ptr<Category> category) { edits->categoryRemoved(std::move(category)); });
     connect(treeWidget, &IconBoxTreeWidget::renameCategoryRequested, categoryModel,
             &CategoryItemModel::renameCategoryByIndex);
     connect(categoryModel, &CategoryItemModel::renameCategoryRequested, this, &Application::renameCategory);
@@ -165,7 +170,7 @@ void Application::connectSignals()
             &DataManager::updateItemPositions);
     connect(mainWindow->lineEdit(), &FilterLineEdit::filterChanged, treeWidget,
             &IconBoxTreeWidget::updateFilter);
-    connect(mainWindow, &MainWindow::namesShownChanged, categoryModel, &CategoryItemModel::setNamesShown);
+    connect(mainWindow, &MainWindow::namesShownChanged, treeWidget, &IconBoxTreeWidget::setNamesShown);
 
     // A catalogue that takes no changes says so at each one, so that no change passes for saved.
     connect(dataManager, &DataManager::writeRefused, mainWindow, [this](const QString &problem) {
@@ -276,7 +281,7 @@ void Application::addInstalledApplications()
     // Exactly what a drop of these desktop files on the category's grid does.
     const QStringList files = dialog.checkedFiles();
     for (const QString &file : files)
-        addRunItem(runItemFromDroppedFile(file), categoryId);
+        addRunItem(std::unique_ptr<RunItem>(runItemFromDroppedFile(file)), categoryId);
     // Unlike a drop, this can go to a closed category: open it, so that the new icons are seen.
     const QModelIndex index = categoryModel->indexOfCategory(categoryId);
     if (index.isValid()) {
@@ -285,29 +290,22 @@ void Application::addInstalledApplications()
     }
 }
 
-void Application::addRunItem(RunItem *runItem, int categoryId)
+void Application::addRunItem(std::unique_ptr<RunItem> runItem, int categoryId)
 {
-    Category *category = categoryModel->categoryById(categoryId);
-    if (!category) {
-        delete runItem;
+    if (Category *category = categoryModel->categoryById(categoryId))
+        edits->addRunItem(runItem.release(), category);
+}
+
+void Application::startActivatedRunItem(RunItem *runItem)
+{
+    if (!runItem)
         return;
-    }
-    addRunItem(runItem, category);
-}
-
-void Application::addRunItem(RunItem *runItem, Category *category)
-{
-    edits->addRunItem(runItem, category);
-}
-
-void Application::deleteCategory(Category *category)
-{
-    edits->categoryRemoved(category);
-}
-
-void Application::deleteRunItem(RunItem *runItem)
-{
-    edits->runItemRemoved(runItem);
+    const bool wasMissing = runItem->isFileMissing();
+    // A failed start is reported by the item itself (to the launch monitor); here it only shows in the
+    // item's looks.
+    startRunItem(*runItem);
+    if (runItem->isFileMissing() != wasMissing)
+        categoryModel->refreshRunItem(runItem, {RunItemRoles::FileMissing, Qt::ToolTipRole});
 }
 
 void Application::editRunItem(int categoryId, int runItemIndex)

@@ -39,10 +39,9 @@ public:
 private slots:
     void init();
     void addCategory();
-    void addRunItem(RunItem *runItem, int categoryId);
-    void addRunItem(RunItem *runItem, Category *category);
-    void deleteCategory(Category *category);
-    void deleteRunItem(RunItem *runItem);
+    // Starts an item that a grid activated, and shows it faded, or no longer faded, when the start found
+    // its file gone, or back.
+    void startActivatedRunItem(RunItem *runItem);
     void editRunItem(int categoryId, int runItemIndex);
     void editRunItem(RunItem *runItem);
     void renameCategory(Category *category);
@@ -62,6 +61,9 @@ private:
     Category *appendNewCategory(const QString &name);
     // Files dropped on a window without categories: their category is made without asking.
     void addFirstCategory(const QString &name);
+    // A new item for the end of the category (a dropped file, a chosen application); the history owns
+    // it from then on. An unknown category discards it.
+    void addRunItem(std::unique_ptr<RunItem> runItem, int categoryId);
     // The applications dialog; the checked applications are added as a drop of their desktop files.
     void addInstalledApplications();
     void applyStyleSheet();

@@ -150,16 +150,16 @@ void EditHistory::addRunItem(RunItem *runItem, Category *category)
     perform(std::make_unique<AddRunItemsCommand>(m_catalogue, runItem, category, addBatch()));
 }
 
-void EditHistory::runItemRemoved(RunItem *runItem)
+void EditHistory::runItemRemoved(std::unique_ptr<RunItem> removed)
 {
-    if (!runItem)
+    if (!removed)
         return;
-    Category *category = m_catalogue.model->categoryById(runItem->categoryId());
-    if (!category || runItem->id() <= 0) {
-        // Never stored: there is nothing to write and nothing to bring back.
-        delete runItem;
+    Category *category = m_catalogue.model->categoryById(removed->categoryId());
+    // Never stored: there is nothing to write and nothing to bring back.
+    if (!category || removed->id() <= 0)
         return;
-    }
+    // Owned by the command from here.
+    RunItem *runItem = removed.release();
     const QString name = shortName(runItem->name());
     // The item keeps its position when it leaves: the place it comes back to.
     if (perform(std::make_unique<DeleteRunItemCommand>(m_catalogue, runItem, category, runItem->position())))
@@ -175,10 +175,12 @@ void EditHistory::rememberRemovedCategory(const QModelIndex &parent, int first)
     m_removedExpanded = isShownOpen(m_catalogue, m_removedCategory);
 }
 
-void EditHistory::categoryRemoved(Category *category)
+void EditHistory::categoryRemoved(std::unique_ptr<Category> removed)
 {
-    if (!category)
+    if (!removed)
         return;
+    // Owned by the command from here, or, when the catalogue refuses, until it is back in the tree.
+    Category *category = removed.release();
     const bool seen = category == m_removedCategory;
     const int row = seen ? m_removedRow : category->position();
     const bool expanded = seen ? m_removedExpanded : true;

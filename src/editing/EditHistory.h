@@ -37,10 +37,10 @@ public:
 
     // A new run item for the end of the category; the history owns it from now on.
     void addRunItem(RunItem *runItem, Category *category);
-    // A run item that the model took out of its category (the Delete key); owned from now on.
-    void runItemRemoved(RunItem *runItem);
-    // A category that the model took out of the tree, with its items; owned from now on.
-    void categoryRemoved(Category *category);
+    // A run item that the model took out of its category (the Delete key; the model's removal handler).
+    void runItemRemoved(std::unique_ptr<RunItem> runItem);
+    // A category that the model took out of the tree, with its items (the model's removal handler).
+    void categoryRemoved(std::unique_ptr<Category> category);
     // The new category, shown open at the end of the tree; null when the catalogue refused it.
     Category *addCategory(const QString &name);
     void renameCategory(Category *category, const QString &name);

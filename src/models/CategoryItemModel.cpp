@@ -2,14 +2,13 @@
 #include "models/CategoryItemModel.h"
 
 #include "models/RunItemListModel.h"
-#include "models/WildcardFilterProxyModel.h"
 #include "models/WildcardMatcher.h"
 #include "store/Category.h"
 #include "store/FieldLengths.h"
 #include "store/RunItem.h"
-#include "widgets/RunItemListWidget.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -25,12 +24,8 @@ CategoryItemModel::CategoryItemModel(QObject *parent) : QAbstractItemModel(paren
 
 CategoryItemModel::~CategoryItemModel()
 {
-    for (qsizetype i = 0; i < m_categories.count(); ++i) {
-        RunItemListWidget *widget = m_widgets.at(i);
-        detachRow(m_categories.at(i), widget, m_models.at(i));
-        if (widget && !widget->parent())
-            delete widget;
-    }
+    for (qsizetype i = 0; i < m_categories.count(); ++i)
+        detachRow(m_categories.at(i), m_models.at(i));
     qDeleteAll(m_categories);
 }
 
@@ -95,7 +90,6 @@ void CategoryItemModel::setCategories(const QList<Category *> &categories)
     if (announce)
         beginInsertRows(QModelIndex(), 0, int(categories.count()) - 1);
     m_categories = categories;
-    m_widgets.clear();
     m_models.clear();
     for (Category *category : categories)
         attachCategory(category);
@@ -116,13 +110,17 @@ void CategoryItemModel::appendCategory(Category *category)
 
 void CategoryItemModel::attachCategory(Category *category)
 {
-    // The run-item model lives as long as the row; the grid and its proxy come when the tree needs them.
+    // The run-item model lives as long as the row; the grid and its proxy come when a view needs them.
     auto *model = new RunItemListModel(category, this);
     m_models.append(model);
-    m_widgets.append(nullptr);
     m_filters.insert(category, RowFilter{QString(), model->rowCount()});
 
     connect(model, &RunItemListModel::runItemRemoved, this, &CategoryItemModel::runItemRemoved);
+    model->setRemovalHandler([this](std::unique_ptr<RunItem> runItem) {
+        if (m_runItemRemovalHandler)
+            m_runItemRemovalHandler(std::move(runItem));
+    });
+    connect(model, &RunItemListModel::runItemActivated, this, &CategoryItemModel::runItemActivated);
     connect(model, &RunItemListModel::runItemDroppedOnCategory, this,
             &CategoryItemModel::moveRunItemToCategory);
     connectMoveRequests(category, model);
@@ -131,97 +129,40 @@ void CategoryItemModel::attachCategory(Category *category)
         connect(category, &Category::runItemPositionChanged, this,
                 &CategoryItemModel::runItemPositionChanged);
     }
-    // A row without a grid keeps its count of matches up to date by itself.
+    // Every row keeps its count of matches up to date, shown or not.
     connect(model, &QAbstractItemModel::rowsInserted, this, &CategoryItemModel::recountRunItemModel);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CategoryItemModel::recountRunItemModel);
     connect(model, &QAbstractItemModel::modelReset, this, &CategoryItemModel::recountRunItemModel);
-}
-
-void CategoryItemModel::setNamesShown(bool shown)
-{
-    if (shown == m_namesShown)
-        return;
-    m_namesShown = shown;
-    for (const QPointer<RunItemListWidget> &grid : std::as_const(m_widgets)) {
-        if (grid)
-            grid->setNamesShown(shown);
-    }
-    // Rows without a grid are measured with the cell size: they need another height too.
-    if (!m_categories.isEmpty())
-        emit visibleItemCountsChanged(index(0, 0, index(0, 0)));
-}
-
-RunItemListWidget *CategoryItemModel::createGrid(int row)
-{
-    Category *category = m_categories.at(row);
-    RunItemListModel *model = m_models.at(row);
-    auto *grid = new RunItemListWidget(nullptr);
-    if (model)
-        model->setParent(grid);
-    auto *proxy = new WildcardFilterProxyModel(grid);
-    proxy->setDynamicSortFilter(false);
-    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    // The pattern the row was given: a grid made late shows what the row would have shown all along.
-    const QString pattern = m_filters.value(category).pattern;
-    if (!pattern.isEmpty())
-        proxy->setFilterWildcard(pattern);
-    proxy->setSourceModel(model);
-    grid->setModel(proxy);
-    grid->setProperty("categoryId", category ? category->id() : 0);
-    grid->setNamesShown(m_namesShown);
-    m_widgets[row] = grid;
-
-    if (model) {
-        connect(grid, &RunItemListWidget::activated, model, &RunItemListModel::activateItem);
-        connect(grid, &RunItemListWidget::requestingDeleteRunItem, model, &RunItemListModel::removeRunItem);
-        connect(model, &RunItemListModel::runItemAdded, grid, &RunItemListWidget::updateSize);
-        connect(model, &RunItemListModel::runItemRemoved, grid, &RunItemListWidget::updateSize);
-    }
-
-    emit categoryAdded(grid, indexOfWidget(grid));
-    return grid;
-}
-
-RunItemListWidget *CategoryItemModel::gridAt(int row)
-{
-    if (row < 0 || row >= m_widgets.count())
-        return nullptr;
-    if (RunItemListWidget *grid = m_widgets.at(row))
-        return grid;
-    return createGrid(row);
-}
-
-RunItemListWidget *CategoryItemModel::existingGridAt(int row) const
-{
-    if (row < 0 || row >= m_widgets.count())
-        return nullptr;
-    return m_widgets.at(row);
-}
-
-void CategoryItemModel::disposeGrid(RunItemListWidget *grid)
-{
-    if (!grid)
-        return;
-    const qsizetype row = m_widgets.indexOf(grid);
-    if (row >= 0) {
-        m_widgets[row] = nullptr;
-        if (RunItemListModel *model = m_models.at(row)) {
-            disconnect(model, nullptr, grid, nullptr);
-            disconnect(grid, nullptr, model, nullptr);
-            model->setParent(this);
-        }
-        recount(int(row));
-    }
-    grid->deleteLater();
 }
 
 int CategoryItemModel::visibleItemCount(int row) const
 {
     if (row < 0 || row >= m_categories.count())
         return -1;
-    if (const RunItemListWidget *grid = m_widgets.at(row); grid && grid->model())
-        return grid->model()->rowCount();
     return m_filters.value(m_categories.at(row)).matches;
+}
+
+QString CategoryItemModel::filterPattern(int row) const
+{
+    if (row < 0 || row >= m_categories.count())
+        return QString();
+    return m_filters.value(m_categories.at(row)).pattern;
+}
+
+RunItemListModel *CategoryItemModel::runItemModelAt(int row) const
+{
+    return row < 0 || row >= m_models.count() ? nullptr : m_models.at(row).data();
+}
+
+int CategoryItemModel::rowOfRunItemModel(const RunItemListModel *model) const
+{
+    if (!model)
+        return -1;
+    for (qsizetype row = 0; row < m_models.count(); ++row) {
+        if (m_models.at(row) == model)
+            return int(row);
+    }
+    return -1;
 }
 
 void CategoryItemModel::recount(int row)
@@ -248,32 +189,25 @@ void CategoryItemModel::recountRunItemModel()
     const qsizetype row = m_models.indexOf(qobject_cast<RunItemListModel *>(sender()));
     if (row < 0)
         return;
-    // A grid re-fits itself; a row without one is measured here.
-    if (m_widgets.at(row))
-        return;
     const int before = m_filters.value(m_categories.at(row)).matches;
     recount(int(row));
     if (m_filters.value(m_categories.at(row)).matches != before)
-        emit visibleItemCountsChanged(index(0, 0, index(int(row), 0)));
+        emit visibleItemCountChanged(index(0, 0, index(int(row), 0)));
 }
 
 void CategoryItemModel::applyFilter(const QString &pattern)
 {
-    // Grids filter through their proxies; the other rows are counted without any view. The tree hears
-    // once, after every row has its new figures, so that it lays out once.
+    // The grids take the new pattern into their proxies first, so that they show it when the tree
+    // measures; the rows are counted without any view. The tree hears once, after every row has its
+    // new figures, so that it lays out once.
+    for (RowFilter &filter : m_filters)
+        filter.pattern = pattern;
+    emit filterPatternsChanged();
     int firstChanged = -1;
     for (qsizetype row = 0; row < m_categories.count(); ++row) {
         const auto found = m_filters.find(m_categories.at(row));
         if (found == m_filters.end())
             continue;
-        found->pattern = pattern;
-        if (RunItemListWidget *grid = m_widgets.at(row)) {
-            if (auto *proxy = qobject_cast<WildcardFilterProxyModel *>(grid->model()))
-                proxy->setFilterWildcard(pattern);
-            if (firstChanged < 0)
-                firstChanged = int(row);
-            continue;
-        }
         const int before = found->matches;
         recount(int(row));
         if (firstChanged < 0 && m_filters.value(m_categories.at(row)).matches != before)
@@ -283,7 +217,7 @@ void CategoryItemModel::applyFilter(const QString &pattern)
         emit visibleItemCountsChanged(index(0, 0, index(firstChanged, 0)));
 }
 
-void CategoryItemModel::detachRow(Category *category, RunItemListWidget *widget, RunItemListModel *model)
+void CategoryItemModel::detachRow(Category *category, RunItemListModel *model)
 {
     if (category)
         disconnect(category, nullptr, this, nullptr);
@@ -291,8 +225,6 @@ void CategoryItemModel::detachRow(Category *category, RunItemListWidget *widget,
         disconnect(model, nullptr, this, nullptr);
         model->detachCategory();
     }
-    if (widget)
-        widget->setModel(nullptr);
 }
 
 void CategoryItemModel::deleteCategoryByIndex(const QModelIndex &index)
@@ -307,20 +239,20 @@ void CategoryItemModel::removeCategoryRow(int row, bool announce)
     category->setPosition(row); // the place it leaves, to come back to
     beginRemoveRows(QModelIndex(), row, row);
     m_categories.removeAt(row);
-    const QPointer<RunItemListWidget> widget = m_widgets.takeAt(row);
     const QPointer<RunItemListModel> model = m_models.takeAt(row);
     m_filters.remove(category);
-    detachRow(category, widget, model);
-    // The grid goes with its row (the tree may release it as well; a second deleteLater is harmless),
-    // and so does a run-item model that no grid holds.
-    if (widget)
-        widget->deleteLater();
-    if (model && model->parent() == this)
+    detachRow(category, model);
+    // The run-item model goes with its row; a grid that still shows it until the view lets go of it
+    // shows it empty.
+    if (model)
         model->deleteLater();
     renumberCategories();
-    // The receiver owns the category from here and deletes it at once.
-    if (announce)
-        emit categoryRemoved(category);
+    // The handler may delete the category at once.
+    if (announce) {
+        std::unique_ptr<Category> removed(category);
+        if (m_removalHandler)
+            m_removalHandler(std::move(removed));
+    }
     followGridRowsUp(row);
     endRemoveRows();
 }
@@ -429,20 +361,14 @@ QModelIndex CategoryItemModel::indexOfCategory(int categoryId) const
     return QModelIndex();
 }
 
-QModelIndex CategoryItemModel::indexOfWidget(RunItemListWidget *widget) const
+void CategoryItemModel::setCategoryRemovalHandler(CategoryRemovalHandler handler)
 {
-    if (!widget)
-        return QModelIndex();
-    for (qsizetype row = 0; row < m_widgets.count(); ++row) {
-        if (m_widgets.at(row) == widget)
-            return createIndex(0, 0, quintptr(row));
-    }
-    return QModelIndex();
+    m_removalHandler = std::move(handler);
 }
 
-QWidget *CategoryItemModel::widgetAt(int row)
+void CategoryItemModel::setRunItemRemovalHandler(RunItemRemovalHandler handler)
 {
-    return gridAt(row);
+    m_runItemRemovalHandler = std::move(handler);
 }
 
 void CategoryItemModel::setMovesRequested(bool requested)
@@ -492,13 +418,13 @@ bool CategoryItemModel::relocateRunItem(RunItem *runItem, Category *target, int 
     return true;
 }
 
-void CategoryItemModel::refreshRunItem(RunItem *runItem)
+void CategoryItemModel::refreshRunItem(RunItem *runItem, const QList<int> &roles)
 {
     const qsizetype row = m_categories.indexOf(categoryOfRunItem(runItem));
     if (row < 0)
         return;
     if (RunItemListModel *model = m_models.value(row))
-        model->refreshRunItem(runItem);
+        model->refreshRunItem(runItem, roles);
 }
 
 void CategoryItemModel::renumberCategories()
@@ -530,7 +456,6 @@ void CategoryItemModel::moveCategory(Category *category, int row)
     };
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_categories.move(from, to);
-    m_widgets.move(from, to);
     m_models.move(from, to);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

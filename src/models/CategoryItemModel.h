@@ -6,21 +6,20 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class Category;
 class RunItem;
 class RunItemListModel;
-class RunItemListWidget;
 
 // The category tree's model: one top-level row per category and under each exactly one child row, the
-// place of the category's icon grid. For every category it creates the run-item model, and the grid with
-// the filter proxy between the two when the grid is first needed (see gridAt); it is the hub through
-// which filters, moves between categories, removals and position changes travel.
+// place of the category's icon grid. For every category it keeps the run-item model that the grid
+// shows and the filter pattern the row was given; it is the hub through which filters, moves between
+// categories, removals and position changes travel. The views make the grids; this model sees none.
 //
-// Grids are made on demand because a catalogue of thousands of items shows only a few categories at a
-// time: the tree asks for the grids of the rows it shows and gives back those far out of sight
-// (disposeGrid). A row without a grid still knows how many of its items the filter lets through
-// (visibleItemCount), which is all the tree needs for the row's height.
+// A row knows how many of its items the pattern lets through (visibleItemCount) whether or not a grid
+// shows it, which is all the tree needs for the height of a row that has no grid.
 class CategoryItemModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -45,28 +44,26 @@ public:
     const QList<Category *> &categories() const { return m_categories; }
     Category *categoryById(int id) const;
     QModelIndex indexOfCategory(int categoryId) const;
-    QModelIndex indexOfWidget(RunItemListWidget *widget) const;
-    // The same as gridAt.
-    QWidget *widgetAt(int row);
 
-    // The icon grid of the category at `row`, created if it does not exist yet (null for a row out of
-    // range). A new grid gets its filter proxy with the row's pattern and its wiring, and categoryAdded
-    // announces it, so that the tree opens it as the editor of the row's grid row. The tree disposes of
-    // grids that are far out of sight (never the one with the focus): hold a grid only for the moment,
-    // or through a QPointer, and ask again. To show and focus the grid of a row, expand the row and
-    // scroll to its grid row first (QTreeView::scrollTo), then take the grid from here.
-    RunItemListWidget *gridAt(int row);
-    // The grid of the category at `row` if it exists now; never creates one.
-    RunItemListWidget *existingGridAt(int row) const;
-    // Lets go of a grid: its run-item model returns to this model, and the grid is deleted later. The row
-    // keeps its items and its pattern; gridAt makes a new grid when one is needed again.
-    void disposeGrid(RunItemListWidget *grid);
-    // How many items the grid of the category at `row` shows (or would show) under the pattern that
-    // the row was given; -1 for a row out of range.
+    // The run items of the category at `row`, which its grid shows through a filter proxy; null for a
+    // row out of range. The model lives as long as the row.
+    RunItemListModel *runItemModelAt(int row) const;
+    // The row whose run items these are, or -1.
+    int rowOfRunItemModel(const RunItemListModel *model) const;
+    // The pattern the category at `row` was last given (empty: everything shows).
+    QString filterPattern(int row) const;
+    // How many of the items of the category at `row` match the pattern the row was given; -1 for a row
+    // out of range.
     int visibleItemCount(int row) const;
-    // Whether every grid, present or future, shows the items' names under their icons (larger cells).
-    bool namesShown() const { return m_namesShown; }
-    void setNamesShown(bool shown);
+
+    // Who takes over a category that deleteCategoryByIndex took out of the tree, with its items. It is
+    // called while the row is being removed; without one the category is deleted.
+    using CategoryRemovalHandler = std::function<void(std::unique_ptr<Category>)>;
+    void setCategoryRemovalHandler(CategoryRemovalHandler handler);
+    // Who takes over a run item that a view took out of its category (RunItemListModel::removeRunItem,
+    // the Delete key), after runItemRemoved; without one the item is deleted.
+    using RunItemRemovalHandler = std::function<void(std::unique_ptr<RunItem>)>;
+    void setRunItemRemovalHandler(RunItemRemovalHandler handler);
 
     // Moves that drops ask for. By default the model carries them out at once; with requests on, it
     // announces them with runItemMoveRequested instead, and whoever answers carries them out with
@@ -77,8 +74,8 @@ public:
     bool relocateRunItem(RunItem *runItem, Category *target, int index);
     // The category whose list holds the item, or null.
     Category *categoryOfRunItem(const RunItem *runItem) const;
-    // Repaints an item whose name or icon changed.
-    void refreshRunItem(RunItem *runItem);
+    // Repaints an item whose name or icon changed (`roles`: what changed; empty: anything).
+    void refreshRunItem(RunItem *runItem, const QList<int> &roles = {});
     // Puts an item into a category's list at `index` (clamped), or takes it out, without the signals of
     // an add or a delete (an insert still renumbers the category and announces its positions).
     void insertRunItem(RunItem *runItem, Category *category, int index);
@@ -88,7 +85,7 @@ public:
     // row order; writing them is the caller's.
     void moveCategory(Category *category, int row);
     void insertCategory(Category *category, int row);
-    // Takes the category's row out like deleteCategoryByIndex, but without categoryRemoved: the
+    // Takes the category's row out like deleteCategoryByIndex, but without the removal handler: the
     // caller owns the category from then on. False when it is not in the model.
     bool takeCategory(Category *category);
 
@@ -99,17 +96,23 @@ public slots:
     void updateCategory(Category *category);
 
 signals:
-    void categoryAdded(RunItemListWidget *widget, const QModelIndex &index);
-    void categoryRemoved(Category *category);
+    // Sets the pattern of every row.
     void filterChanged(const QString &pattern);
+    // Every row has the pattern of the last filterChanged now; its new counts follow.
+    void filterPatternsChanged();
+    // A view asked for an item to be started (RunItemListModel::activateItem); not owned.
+    void runItemActivated(RunItem *runItem);
     void renameCategoryRequested(Category *category);
     void runItemMoved(RunItem *runItem);
     void runItemPositionChanged(Category *category);
+    // Not owned: the run-item removal handler takes the item over once this is heard.
     void runItemRemoved(RunItem *runItem);
     void runItemMoveRequested(RunItem *runItem, Category *target, int index);
-    // The number of items that a row without a grid would show changed (after a new pattern, or items
-    // added to or taken out of such a row): the rows from `firstGridRow` on may need another height.
+    // After a new pattern, the number of matching items changed in some rows: the rows from
+    // `firstGridRow` on may need another height.
     void visibleItemCountsChanged(const QModelIndex &firstGridRow);
+    // Items were added to or taken out of one row, and its number of matching items changed.
+    void visibleItemCountChanged(const QModelIndex &gridRow);
 
 private slots:
     void applyFilter(const QString &pattern);
@@ -119,7 +122,7 @@ private:
     void attachCategory(Category *category);
     // Cuts every tie between a removed category's row objects and the category, so that nothing of the
     // row reads the category once its new owner has deleted it.
-    void detachRow(Category *category, RunItemListWidget *widget, RunItemListModel *model);
+    void detachRow(Category *category, RunItemListModel *model);
     void followGridRowsUp(int removedRow);
     void removeCategoryRow(int row, bool announce);
     void moveBetweenCategories(RunItem *runItem, Category *source, RunItemListModel *sourceModel,
@@ -127,7 +130,6 @@ private:
     void connectMoveRequests(Category *category, RunItemListModel *model);
     void renumberCategories();
     Category *topLevelCategory(const QModelIndex &index) const;
-    RunItemListWidget *createGrid(int row);
     void recount(int row);
 
     // The pattern each category was last given and how many of its items match it; kept by category
@@ -139,12 +141,11 @@ private:
     };
     QHash<const Category *, RowFilter> m_filters;
 
-    // Index-aligned: element i of each belongs to the category at row i. Grids belong to the tree that
-    // shows them (their models are their children, and children of this model while there is no grid),
-    // so they are only watched here; a row without a grid holds null.
+    // Index-aligned: element i of each belongs to the category at row i. The run-item models are
+    // children of this model.
     QList<Category *> m_categories;
-    QList<QPointer<RunItemListWidget>> m_widgets;
     QList<QPointer<RunItemListModel>> m_models;
-    bool m_namesShown = false;
+    CategoryRemovalHandler m_removalHandler;
+    RunItemRemovalHandler m_runItemRemovalHandler;
     bool m_movesRequested = false;
 };

@@ -4,13 +4,11 @@
 #include "icons/IconLocation.h"
 #include "icons/IconReader.h"
 
-#include <QApplication>
 #include <QCache>
+#include <QCoreApplication>
 #include <QIconEngine>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
 #include <algorithm>
 
 namespace RunItemIcon {
@@ -73,15 +71,17 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    QPixmap scaledPixmap(const QSize &, QIcon::Mode mode, QIcon::State, qreal scale) override
+    QPixmap scaledPixmap(const QSize &, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
         QPixmap drawn = RunItemIcon::pixmap(m_stored, m_location, scale);
         if (mode == QIcon::Normal || mode == QIcon::Active || drawn.isNull())
             return drawn;
-        // Selected and disabled icons look as the style makes them look for any other icon.
-        QStyleOption option;
-        option.palette = QApplication::palette();
-        return QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+        // Selected and disabled icons look as the application makes any other icon look (in a widget
+        // application, as its style makes them): a plain icon of the drawing is given that look.
+        QPixmap looked = QIcon(drawn).pixmap(drawn.deviceIndependentSize().toSize(), drawn.devicePixelRatio(),
+                                             mode, state);
+        looked.setDevicePixelRatio(drawn.devicePixelRatio());
+        return looked;
     }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override

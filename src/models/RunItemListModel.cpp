@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/RunItemListModel.h"
 
-#include "launch/RunItemStart.h"
 #include "models/RunItemIcon.h"
 #include "models/RunItemMimePayload.h"
 #include "models/RunItemRoles.h"
@@ -13,6 +12,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -103,15 +103,7 @@ void RunItemListModel::activateItem(const QModelIndex &index)
     const int row = sourceRow(index);
     if (row < 0)
         return;
-    RunItem *item = m_category->runItemAt(row);
-    const bool wasMissing = item->isFileMissing();
-    // A failed start is reported by the item itself (to the launch monitor); here it only shows in
-    // the item's looks once the start found its file gone, or back.
-    startRunItem(*item);
-    if (item->isFileMissing() != wasMissing) {
-        const QModelIndex changed = this->index(row, 0);
-        emit dataChanged(changed, changed, {RunItemRoles::FileMissing, Qt::ToolTipRole});
-    }
+    emit runItemActivated(m_category->runItemAt(row));
 }
 
 void RunItemListModel::addRunItem(RunItem *runItem)
@@ -146,6 +138,14 @@ void RunItemListModel::removeRunItem(const QModelIndex &index)
     m_category->removeRunItem(item);
     endRemoveRows();
     emit runItemRemoved(item);
+    std::unique_ptr<RunItem> removed(item);
+    if (m_removalHandler)
+        m_removalHandler(std::move(removed));
+}
+
+void RunItemListModel::setRemovalHandler(RemovalHandler handler)
+{
+    m_removalHandler = std::move(handler);
 }
 
 void RunItemListModel::takeRunItem(RunItem *runItem)
@@ -250,11 +250,11 @@ void RunItemListModel::moveRunItem(int from, int to)
     moveWithinCategory(from, std::max(to, 0));
 }
 
-void RunItemListModel::refreshRunItem(RunItem *runItem)
+void RunItemListModel::refreshRunItem(RunItem *runItem, const QList<int> &roles)
 {
     const QModelIndex index = indexOfRunItem(runItem);
     if (index.isValid())
-        emit dataChanged(index, index);
+        emit dataChanged(index, index, roles);
 }
 
 void RunItemListModel::moveWithinCategory(int from, int to)

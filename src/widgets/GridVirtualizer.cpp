@@ -2,6 +2,7 @@
 #include "widgets/GridVirtualizer.h"
 
 #include "models/CategoryItemModel.h"
+#include "widgets/GridPool.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/RunItemDelegate.h"
 #include "widgets/RunItemListWidget.h"
@@ -11,14 +12,9 @@
 
 GridVirtualizer::GridVirtualizer(IconBoxTreeWidget *tree) : QObject(tree), m_tree(tree) {}
 
-void GridVirtualizer::setModel(CategoryItemModel *model)
-{
-    m_model = model;
-}
-
 void GridVirtualizer::sync()
 {
-    if (!m_model || !m_tree->isVisible())
+    if (!m_tree->grids()->model() || !m_tree->isVisible())
         return;
     // Opening a grid can lay the tree out again, which asks for another sync: it is done after this one.
     if (m_syncing) {
@@ -44,15 +40,16 @@ void GridVirtualizer::sync()
 
 void GridVirtualizer::openGridsNearView(int viewportHeight)
 {
+    GridPool *grids = m_tree->grids();
+    const CategoryItemModel *model = grids->model();
     const int lead = viewportHeight / 2;
     const QList<int> rows = categoryRowsBetween(-lead, viewportHeight + lead);
     for (const int row : rows) {
-        const QModelIndex gridRow = m_model->index(0, 0, m_model->index(row, 0));
+        const QModelIndex gridRow = model->index(0, 0, model->index(row, 0));
         if (m_tree->indexWidget(gridRow))
             continue;
-        // A new grid is announced through categoryAdded, on which the tree opens it; a grid that someone
-        // else made before is opened here.
-        RunItemListWidget *grid = m_model->gridAt(row);
+        // The pool opens a grid it makes; a grid that it made before but that is not open is opened here.
+        RunItemListWidget *grid = grids->gridAt(row);
         if (!grid)
             continue;
         if (!m_tree->indexWidget(gridRow))
@@ -70,11 +67,13 @@ void GridVirtualizer::disposeFarGrids(int viewportHeight)
     const QWidget *focus = QApplication::focusWidget();
     const int above = -2 * viewportHeight;
     const int below = 3 * viewportHeight;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        RunItemListWidget *grid = m_model->existingGridAt(row);
+    const GridPool *grids = m_tree->grids();
+    const CategoryItemModel *model = grids->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        RunItemListWidget *grid = grids->existingGridAt(row);
         if (!grid || grid == focus || grid->isAncestorOf(focus))
             continue;
-        const QModelIndex gridRow = m_model->index(0, 0, m_model->index(row, 0));
+        const QModelIndex gridRow = model->index(0, 0, model->index(row, 0));
         if (m_tree->indexWidget(gridRow) != grid)
             continue;
         const QRect area = grid->geometry();

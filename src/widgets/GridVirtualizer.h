@@ -3,18 +3,16 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
-class CategoryItemModel;
 class IconBoxTreeWidget;
 
 // Keeps icon grids only where the category tree shows them. After every layout and every scroll it opens
-// the grids of the grid rows that lie in the viewport or within half a viewport of it (creating them
-// through CategoryItemModel::gridAt), so that a row scrolled into view is shown with its icons in the
+// the grids of the grid rows that lie in the viewport or within half a viewport of it (making them
+// through the tree's GridPool), so that a row scrolled into view is shown with its icons in the
 // same frame, and it gives back the grids that are more than two viewports away or in closed
-// categories, unless they hold the focus or a mouse button is down (a press, a drag). The rows keep
-// their heights either way: the tree's delegate measures a row without a grid from its count of
-// matches.
+// categories, unless they hold the focus or a mouse button is down (a press, a drag), to the pool. The
+// rows keep their heights either way: the tree's delegate measures a row without a grid from its count
+// of matches.
 class GridVirtualizer : public QObject
 {
     Q_OBJECT
@@ -22,8 +20,6 @@ class GridVirtualizer : public QObject
 
 public:
     explicit GridVirtualizer(IconBoxTreeWidget *tree);
-
-    void setModel(CategoryItemModel *model);
 
 public slots:
     void sync();
@@ -35,7 +31,6 @@ private:
     void disposeFarGrids(int viewportHeight);
 
     IconBoxTreeWidget *m_tree;
-    QPointer<CategoryItemModel> m_model;
     bool m_syncing = false;
     bool m_syncAgain = false;
 };

@@ -7,6 +7,7 @@
 #include "widgets/DroppedFile.h"
 #include "widgets/FilterPresentation.h"
 #include "widgets/FirstRun.h"
+#include "widgets/GridPool.h"
 #include "widgets/GridVirtualizer.h"
 #include "widgets/RunItemDelegate.h"
 #include "widgets/RunItemListWidget.h"
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,7 +37,7 @@ const QString &categoryMimeType()
 } // namespace
 
 IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent)
-    : QTreeView(parent), m_grids(new GridVirtualizer(this)),
+    : QTreeView(parent), m_gridPool(new GridPool(this, this)), m_virtualizer(new GridVirtualizer(this)),
       m_filterPresentation(new FilterPresentation(this))
 {
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -51,8 +53,9 @@ IconBoxTreeWidget::IconBoxTreeWidget(QWidget *parent)
     setDragDropMode(QAbstractItemView::InternalMove);
 
     connect(this, &QWidget::customContextMenuRequested, this, &IconBoxTreeWidget::showContextMenu);
+    connect(m_gridPool, &GridPool::rightClicked, this, &IconBoxTreeWidget::rightClickedOn);
     // Connected after the scroll area's own connection: the rows have moved when the grids follow.
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_grids, &GridVirtualizer::sync);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_virtualizer, &GridVirtualizer::sync);
 }
 
 void IconBoxTreeWidget::setModel(QAbstractItemModel *model)
@@ -66,23 +69,30 @@ void IconBoxTreeWidget::setModel(QAbstractItemModel *model)
     auto *categoryModel = qobject_cast<CategoryItemModel *>(model);
     if (categoryModel)
         connect(this, &IconBoxTreeWidget::filterChanged, categoryModel, &CategoryItemModel::filterChanged);
-    setItemDelegate(new RunItemDelegate(categoryModel, this));
-    m_grids->setModel(categoryModel);
+    m_gridPool->setModel(categoryModel);
+    setItemDelegate(new RunItemDelegate(m_gridPool, this));
 }
 
 void IconBoxTreeWidget::updateGeometries()
 {
     QTreeView::updateGeometries();
-    m_grids->sync();
+    m_virtualizer->sync();
 }
 
-void IconBoxTreeWidget::setupCategory(RunItemListWidget *widget, const QModelIndex &index)
+void IconBoxTreeWidget::setNamesShown(bool shown)
 {
-    if (!widget)
-        return;
-    connect(widget, &RunItemListWidget::rightClicked, this, &IconBoxTreeWidget::rightClickedOn,
-            Qt::UniqueConnection);
-    openPersistentEditor(index);
+    m_gridPool->setNamesShown(shown);
+}
+
+void IconBoxTreeWidget::setDropHandler(DropHandler handler)
+{
+    m_dropHandler = std::move(handler);
+}
+
+void IconBoxTreeWidget::handOverDroppedItem(std::unique_ptr<RunItem> runItem, int categoryId)
+{
+    if (runItem && m_dropHandler)
+        m_dropHandler(std::move(runItem), categoryId);
 }
 
 void IconBoxTreeWidget::updateFilter(const QString &pattern)
@@ -325,7 +335,7 @@ void IconBoxTreeWidget::dropEvent(QDropEvent *event)
     // One item per URL, each handed over before the next file is looked at.
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls)
-        emit runItemDropped(runItemFromDroppedUrl(url), categoryId);
+        handOverDroppedItem(std::unique_ptr<RunItem>(runItemFromDroppedUrl(url)), categoryId);
 }
 
 void IconBoxTreeWidget::dropIntoFirstCategory(const QList<QUrl> &urls)
@@ -347,7 +357,7 @@ void IconBoxTreeWidget::dropIntoFirstCategory(const QList<QUrl> &urls)
     if (!ok || categoryId <= 0)
         return;
     for (std::unique_ptr<RunItem> &item : items)
-        emit runItemDropped(item.release(), categoryId);
+        handOverDroppedItem(std::move(item), categoryId);
 }
 
 void IconBoxTreeWidget::paintEvent(QPaintEvent *event)

@@ -3,7 +3,10 @@
 
 #include <QPersistentModelIndex>
 #include <QTreeView>
+#include <functional>
+#include <memory>
 
+class GridPool;
 class GridVirtualizer;
 class FilterPresentation;
 class QMimeData;
@@ -11,9 +14,10 @@ class RunItem;
 class RunItemListWidget;
 
 // The category tree: one row per category that opens and closes on a click, with the category's icon
-// grid hosted as the persistent editor of the row beneath it. Files dropped onto a grid become new
-// run items; right-clicks on icons and the category context menu are passed on as requests. Without
-// any category it explains how to start, and files dropped anywhere on it start a first category.
+// grid (from its grid pool) hosted as the persistent editor of the row beneath it. Files dropped onto a
+// grid become new run items, handed to the drop handler; right-clicks on icons and the category
+// context menu are passed on as requests. Without any category it explains how to start, and files
+// dropped anywhere on it start a first category.
 class IconBoxTreeWidget : public QTreeView
 {
     Q_OBJECT
@@ -29,16 +33,25 @@ public:
     // accord, the state the user gave it before.
     bool isExpandedByUser(const QModelIndex &categoryIndex) const;
 
+    // The icon grids of the categories.
+    GridPool *grids() const { return m_gridPool; }
+
+    // Who takes over the new item made from a dropped file, for the category with the given id. Without
+    // a handler the item is discarded.
+    using DropHandler = std::function<void(std::unique_ptr<RunItem> runItem, int categoryId)>;
+    void setDropHandler(DropHandler handler);
+    // Hands a new item over as a drop on the category's grid does.
+    void handOverDroppedItem(std::unique_ptr<RunItem> runItem, int categoryId);
+
 public slots:
-    void setupCategory(RunItemListWidget *widget, const QModelIndex &index);
     void updateFilter(const QString &pattern);
+    void setNamesShown(bool shown);
 
 signals:
     void deleteCategoryRequested(const QModelIndex &index);
     void renameCategoryRequested(const QModelIndex &index);
     // The category of `index` is to take row `row` (a row of the list as it is now).
     void moveCategoryRequested(const QModelIndex &index, int row);
-    void runItemDropped(RunItem *runItem, int categoryId);
     void rightClickedRunItem(int categoryId, int runItemIndex);
     void filterChanged(const QString &pattern);
     // Files were dropped while there is no category at all: the receiver is asked to add one with
@@ -83,7 +96,10 @@ private:
     QPersistentModelIndex m_draggedCategory;
     int m_categoryDropLine = -1;
 
+    DropHandler m_dropHandler;
+
     friend class GridVirtualizer;
-    GridVirtualizer *m_grids;
+    GridPool *m_gridPool;
+    GridVirtualizer *m_virtualizer;
     FilterPresentation *m_filterPresentation;
 };

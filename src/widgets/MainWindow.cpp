@@ -15,37 +15,37 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Tool), ui(std::make_unique<MainWindowForm>())
 {
     ui->setupUi(this);
-    connect(ui->actionAdd_Category, &QAction::triggered, this, &MainWindow::addCategoryRequested);
-    connect(ui->actionQuit, &QAction::triggered, this, &MainWindow::quitRequested);
-    connect(ui->actionShow_Names, &QAction::toggled, this, &MainWindow::namesShownChanged);
+    connect(ui->addCategoryAction, &QAction::triggered, this, &MainWindow::addCategoryRequested);
+    connect(ui->quitAction, &QAction::triggered, this, &MainWindow::quitRequested);
+    connect(ui->showNamesAction, &QAction::toggled, this, &MainWindow::namesShownChanged);
 
-    m_keyboard = new KeyboardNavigator(ui->lineEdit, ui->treeWidget, this);
+    m_keyboard = new KeyboardNavigator(ui->filterEdit, ui->categoryTree, this);
     // Escape in an empty filter field puts the window away as its close button does.
     connect(m_keyboard, &KeyboardNavigator::dismissRequested, this, &QWidget::close);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &MainWindow::focusFilter);
-    connect(ui->actionAdd_Applications, &QAction::triggered, this, &MainWindow::addApplicationsRequested);
+    connect(ui->addApplicationsAction, &QAction::triggered, this, &MainWindow::addApplicationsRequested);
 }
 
 MainWindow::~MainWindow() = default;
 
 IconBoxTreeWidget *MainWindow::treeWidget() const
 {
-    return ui->treeWidget;
+    return ui->categoryTree;
 }
 
 FilterLineEdit *MainWindow::lineEdit() const
 {
-    return ui->lineEdit;
+    return ui->filterEdit;
 }
 
 QAction *MainWindow::undoAction() const
 {
-    return ui->actionUndo;
+    return ui->undoAction;
 }
 
 QAction *MainWindow::redoAction() const
 {
-    return ui->actionRedo;
+    return ui->redoAction;
 }
 
 void MainWindow::setNotice(const QString &text)
@@ -55,7 +55,7 @@ void MainWindow::setNotice(const QString &text)
             return;
         m_notice = new NoticeBar(ui->centralWidget);
         m_notice->setObjectName(QStringLiteral("notice"));
-        ui->gridLayout->addWidget(m_notice, 2, 0, 1, 1);
+        ui->centralLayout->addWidget(m_notice, 2, 0, 1, 1);
     }
     m_notice->setText(text);
     m_notice->setVisible(!text.isEmpty());
@@ -68,12 +68,12 @@ QString MainWindow::notice() const
 
 bool MainWindow::namesShown() const
 {
-    return ui->actionShow_Names->isChecked();
+    return ui->showNamesAction->isChecked();
 }
 
 void MainWindow::setNamesShown(bool shown)
 {
-    ui->actionShow_Names->setChecked(shown);
+    ui->showNamesAction->setChecked(shown);
 }
 
 void MainWindow::focusFilter()

@@ -21,88 +21,88 @@ void MainWindowForm::setupUi(QMainWindow *window)
     window->setContextMenuPolicy(Qt::NoContextMenu);
     window->setAcceptDrops(true);
 
-    actionAdd_Category = new QAction(window);
-    actionAdd_Category->setObjectName(QStringLiteral("actionAdd_Category"));
+    addCategoryAction = new QAction(window);
+    addCategoryAction->setObjectName(QStringLiteral("addCategoryAction"));
     QIcon addIcon;
     addIcon.addFile(QStringLiteral(":/img/add_16x16.png"), QSize(), QIcon::Normal, QIcon::Off);
-    actionAdd_Category->setIcon(addIcon);
+    addCategoryAction->setIcon(addIcon);
 
-    actionQuit = new QAction(window);
-    actionQuit->setObjectName(QStringLiteral("actionQuit"));
+    quitAction = new QAction(window);
+    quitAction->setObjectName(QStringLiteral("quitAction"));
     QIcon quitIcon;
     quitIcon.addFile(QStringLiteral(":/img/quit_16x16.png"), QSize(), QIcon::Normal, QIcon::Off);
-    actionQuit->setIcon(quitIcon);
-    actionQuit->setMenuRole(QAction::QuitRole);
+    quitAction->setIcon(quitIcon);
+    quitAction->setMenuRole(QAction::QuitRole);
 
-    actionAdd_Applications = new QAction(window);
-    actionAdd_Applications->setObjectName(QStringLiteral("actionAdd_Applications"));
-    actionAdd_Applications->setIcon(QIcon(QStringLiteral(":/img/apps_16x16.png")));
+    addApplicationsAction = new QAction(window);
+    addApplicationsAction->setObjectName(QStringLiteral("addApplicationsAction"));
+    addApplicationsAction->setIcon(QIcon(QStringLiteral(":/img/apps_16x16.png")));
 
-    actionShow_Names = new QAction(window);
-    actionShow_Names->setObjectName(QStringLiteral("actionShow_Names"));
-    actionShow_Names->setCheckable(true);
-    actionShow_Names->setIcon(QIcon(QStringLiteral(":/img/names_16x16.png")));
+    showNamesAction = new QAction(window);
+    showNamesAction->setObjectName(QStringLiteral("showNamesAction"));
+    showNamesAction->setCheckable(true);
+    showNamesAction->setIcon(QIcon(QStringLiteral(":/img/names_16x16.png")));
 
     // Undo and redo of the catalogue's changes; the controller keeps their texts and states.
-    actionUndo = new QAction(window);
-    actionUndo->setObjectName(QStringLiteral("actionUndo"));
-    actionUndo->setIcon(QIcon(QStringLiteral(":/img/undo_16x16.png")));
-    actionUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    actionUndo->setEnabled(false);
-    actionRedo = new QAction(window);
-    actionRedo->setObjectName(QStringLiteral("actionRedo"));
-    actionRedo->setIcon(QIcon(QStringLiteral(":/img/redo_16x16.png")));
-    actionRedo->setShortcuts(
+    undoAction = new QAction(window);
+    undoAction->setObjectName(QStringLiteral("undoAction"));
+    undoAction->setIcon(QIcon(QStringLiteral(":/img/undo_16x16.png")));
+    undoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    undoAction->setEnabled(false);
+    redoAction = new QAction(window);
+    redoAction->setObjectName(QStringLiteral("redoAction"));
+    redoAction->setIcon(QIcon(QStringLiteral(":/img/redo_16x16.png")));
+    redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    actionRedo->setEnabled(false);
+    redoAction->setEnabled(false);
 
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));
     centralWidget->setAcceptDrops(true);
 
-    gridLayout = new QGridLayout(centralWidget);
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
-    gridLayout->setSpacing(6);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout = new QGridLayout(centralWidget);
+    centralLayout->setObjectName(QStringLiteral("centralLayout"));
+    centralLayout->setSpacing(6);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
 
-    lineEdit = new FilterLineEdit(centralWidget);
-    lineEdit->setObjectName(QStringLiteral("lineEdit"));
-    gridLayout->addWidget(lineEdit, 0, 0, 1, 1);
+    filterEdit = new FilterLineEdit(centralWidget);
+    filterEdit->setObjectName(QStringLiteral("filterEdit"));
+    centralLayout->addWidget(filterEdit, 0, 0, 1, 1);
 
-    treeWidget = new IconBoxTreeWidget(centralWidget);
-    treeWidget->setObjectName(QStringLiteral("treeWidget"));
-    treeWidget->setDragEnabled(true);
-    treeWidget->setDragDropMode(QAbstractItemView::InternalMove);
-    treeWidget->setDefaultDropAction(Qt::MoveAction);
-    treeWidget->setIndentation(0);
-    treeWidget->setExpandsOnDoubleClick(false);
-    treeWidget->header()->setVisible(false);
-    gridLayout->addWidget(treeWidget, 1, 0, 1, 1);
+    categoryTree = new IconBoxTreeWidget(centralWidget);
+    categoryTree->setObjectName(QStringLiteral("categoryTree"));
+    categoryTree->setDragEnabled(true);
+    categoryTree->setDragDropMode(QAbstractItemView::InternalMove);
+    categoryTree->setDefaultDropAction(Qt::MoveAction);
+    categoryTree->setIndentation(0);
+    categoryTree->setExpandsOnDoubleClick(false);
+    categoryTree->header()->setVisible(false);
+    centralLayout->addWidget(categoryTree, 1, 0, 1, 1);
 
     window->setCentralWidget(centralWidget);
 
-    mainToolBar = new QToolBar(window);
-    mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
-    mainToolBar->setContextMenuPolicy(Qt::NoContextMenu);
-    mainToolBar->setMovable(false);
-    mainToolBar->setFloatable(false);
-    mainToolBar->setIconSize(QSize(16, 16));
-    window->addToolBar(Qt::TopToolBarArea, mainToolBar);
+    toolBar = new QToolBar(window);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setContextMenuPolicy(Qt::NoContextMenu);
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setIconSize(QSize(16, 16));
+    window->addToolBar(Qt::TopToolBarArea, toolBar);
 
     statusBar = new QStatusBar(window);
     statusBar->setObjectName(QStringLiteral("statusBar"));
     window->setStatusBar(statusBar);
 
-    mainToolBar->addAction(actionAdd_Category);
-    mainToolBar->addSeparator();
-    mainToolBar->addAction(actionQuit);
-    mainToolBar->addSeparator();
-    mainToolBar->addAction(actionAdd_Applications);
-    mainToolBar->addSeparator();
-    mainToolBar->addAction(actionShow_Names);
-    mainToolBar->addSeparator();
-    mainToolBar->addAction(actionUndo);
-    mainToolBar->addAction(actionRedo);
+    toolBar->addAction(addCategoryAction);
+    toolBar->addSeparator();
+    toolBar->addAction(quitAction);
+    toolBar->addSeparator();
+    toolBar->addAction(addApplicationsAction);
+    toolBar->addSeparator();
+    toolBar->addAction(showNamesAction);
+    toolBar->addSeparator();
+    toolBar->addAction(undoAction);
+    toolBar->addAction(redoAction);
 
     retranslateUi(window);
 }
@@ -111,24 +111,24 @@ void MainWindowForm::retranslateUi(QMainWindow *window)
 {
     window->setWindowTitle(QCoreApplication::translate("MainWindow", "Pexo"));
     // The actions are icon-only buttons; their status tips show in the status bar on hover.
-    actionAdd_Category->setText(QString());
-    actionAdd_Category->setToolTip(QString());
-    actionAdd_Category->setStatusTip(QCoreApplication::translate("MainWindow", "Add Category"));
-    actionAdd_Category->setWhatsThis(QString());
-    actionQuit->setText(QString());
-    actionQuit->setToolTip(QString());
-    actionQuit->setStatusTip(QCoreApplication::translate("MainWindow", "Quit"));
-    actionQuit->setWhatsThis(QString());
-    actionAdd_Applications->setText(QString());
-    actionAdd_Applications->setToolTip(QString());
-    actionAdd_Applications->setStatusTip(
+    addCategoryAction->setText(QString());
+    addCategoryAction->setToolTip(QString());
+    addCategoryAction->setStatusTip(QCoreApplication::translate("MainWindow", "Add Category"));
+    addCategoryAction->setWhatsThis(QString());
+    quitAction->setText(QString());
+    quitAction->setToolTip(QString());
+    quitAction->setStatusTip(QCoreApplication::translate("MainWindow", "Quit"));
+    quitAction->setWhatsThis(QString());
+    addApplicationsAction->setText(QString());
+    addApplicationsAction->setToolTip(QString());
+    addApplicationsAction->setStatusTip(
         QCoreApplication::translate("MainWindow", "Add installed applications"));
-    actionAdd_Applications->setWhatsThis(QString());
+    addApplicationsAction->setWhatsThis(QString());
     // A toggle says what it does when the pointer rests on it, not only in the status bar.
-    actionShow_Names->setText(QCoreApplication::translate("MainWindow", "Show names"));
-    actionShow_Names->setStatusTip(QCoreApplication::translate("MainWindow", "Show names"));
-    actionUndo->setText(QCoreApplication::translate("MainWindow", "Undo"));
-    actionUndo->setStatusTip(actionUndo->text());
-    actionRedo->setText(QCoreApplication::translate("MainWindow", "Redo"));
-    actionRedo->setStatusTip(actionRedo->text());
+    showNamesAction->setText(QCoreApplication::translate("MainWindow", "Show names"));
+    showNamesAction->setStatusTip(QCoreApplication::translate("MainWindow", "Show names"));
+    undoAction->setText(QCoreApplication::translate("MainWindow", "Undo"));
+    undoAction->setStatusTip(undoAction->text());
+    redoAction->setText(QCoreApplication::translate("MainWindow", "Redo"));
+    redoAction->setStatusTip(redoAction->text());
 }

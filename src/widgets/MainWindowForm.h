@@ -18,16 +18,16 @@ public:
     void setupUi(QMainWindow *window);
     void retranslateUi(QMainWindow *window);
 
-    QAction *actionAdd_Category = nullptr;
-    QAction *actionQuit = nullptr;
-    QAction *actionAdd_Applications = nullptr;
-    QAction *actionShow_Names = nullptr;
-    QAction *actionUndo = nullptr;
-    QAction *actionRedo = nullptr;
+    QAction *addCategoryAction = nullptr;
+    QAction *quitAction = nullptr;
+    QAction *addApplicationsAction = nullptr;
+    QAction *showNamesAction = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
     QWidget *centralWidget = nullptr;
-    QGridLayout *gridLayout = nullptr;
-    FilterLineEdit *lineEdit = nullptr;
-    IconBoxTreeWidget *treeWidget = nullptr;
-    QToolBar *mainToolBar = nullptr;
+    QGridLayout *centralLayout = nullptr;
+    FilterLineEdit *filterEdit = nullptr;
+    IconBoxTreeWidget *categoryTree = nullptr;
+    QToolBar *toolBar = nullptr;
     QStatusBar *statusBar = nullptr;
 };

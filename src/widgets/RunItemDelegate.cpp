@@ -3,24 +3,36 @@
 
 #include "models/CategoryItemModel.h"
 #include "widgets/GridCell.h"
+#include "widgets/GridPool.h"
 #include "widgets/RunItemListWidget.h"
 
 #include <QAbstractItemView>
 
-RunItemDelegate::RunItemDelegate(CategoryItemModel *model, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model)
+RunItemDelegate::RunItemDelegate(GridPool *grids, QObject *parent)
+    : QStyledItemDelegate(parent), m_grids(grids)
 {
-    if (m_model)
-        connect(m_model, &CategoryItemModel::visibleItemCountsChanged, this, &RunItemDelegate::relay);
+    if (!m_grids)
+        return;
+    connect(m_grids, &GridPool::namesShownChanged, this, &RunItemDelegate::relayAllRows);
+    if (const CategoryItemModel *categories = model()) {
+        connect(categories, &CategoryItemModel::visibleItemCountsChanged, this, &RunItemDelegate::relay);
+        connect(categories, &CategoryItemModel::visibleItemCountChanged, this,
+                &RunItemDelegate::relayRowWithoutGrid);
+    }
+}
+
+const CategoryItemModel *RunItemDelegate::model() const
+{
+    return m_grids ? m_grids->model() : nullptr;
 }
 
 QWidget *RunItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                        const QModelIndex &index) const
 {
-    if (!m_model)
+    if (!m_grids || index.model() != model())
         return nullptr;
     // A top-level index has an invalid parent, row -1, which names no grid.
-    auto *grid = qobject_cast<RunItemListWidget *>(m_model->widgetAt(index.parent().row()));
+    RunItemListWidget *grid = m_grids->gridForEditor(index.parent().row());
     if (!grid)
         return nullptr;
     grid->setParent(parent);
@@ -32,17 +44,16 @@ QWidget *RunItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
 void RunItemDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
 {
     auto *grid = qobject_cast<RunItemListWidget *>(editor);
-    if (m_model && grid && m_model->indexOfWidget(grid).isValid()) {
-        m_model->disposeGrid(grid);
+    if (m_grids && m_grids->dispose(grid))
         return;
-    }
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 QSize RunItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QModelIndex category = index.parent();
-    if (m_model && index.isValid() && index.model() == m_model && !category.isValid()) {
+    const CategoryItemModel *categories = model();
+    if (categories && index.isValid() && index.model() == categories && !category.isValid()) {
         // What the base class measures with besides the name.
         const QString key = option.font.key() + QLatin1Char('|') +
                             QString::number(quintptr(option.widget ? option.widget->style() : nullptr)) +
@@ -61,9 +72,9 @@ QSize RunItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
         m_categoryHints.insert(name, hint);
         return hint;
     }
-    if (!m_model || !category.isValid() || category.model() != m_model)
+    if (!categories || !category.isValid() || category.model() != categories)
         return QStyledItemDelegate::sizeHint(option, index);
-    if (const RunItemListWidget *grid = m_model->existingGridAt(category.row()); grid && grid->parentWidget())
+    if (const RunItemListWidget *grid = m_grids->existingGridAt(category.row()); grid && grid->parentWidget())
         return grid->sizeHint();
     // Measured like the grid measures itself: against the width of the viewport it would sit in.
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
@@ -72,8 +83,8 @@ QSize RunItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     const int width = view->viewport()->width();
     m_measuredWidth = width;
     // The grid would take its font from the viewport.
-    const QSize cell = GridCell::size(m_model->namesShown(), view->viewport()->fontMetrics());
-    return {width, RunItemListWidget::heightFor(m_model->visibleItemCount(category.row()), width, cell)};
+    const QSize cell = GridCell::size(m_grids->namesShown(), view->viewport()->fontMetrics());
+    return {width, RunItemListWidget::heightFor(m_grids->visibleItemCount(category.row()), width, cell)};
 }
 
 bool RunItemDelegate::eventFilter(QObject *object, QEvent *event)
@@ -89,10 +100,10 @@ bool RunItemDelegate::eventFilter(QObject *object, QEvent *event)
 
 void RunItemDelegate::updateSize(RunItemListWidget *widget, const QSize &size)
 {
-    if (!m_model)
+    if (!m_grids)
         return;
-    const QModelIndex index = m_model->indexOfWidget(widget);
-    // A grid given back to the model (or removed with its row) until it is deleted: no row to resize.
+    const QModelIndex index = m_grids->gridRowOf(widget);
+    // A grid given back to the pool (or removed with its row) until it is deleted: no row to resize.
     if (!index.isValid())
         return;
     // A grid whose row already has the height the grid asks for needs no new layout of the tree; this
@@ -102,6 +113,21 @@ void RunItemDelegate::updateSize(RunItemListWidget *widget, const QSize &size)
     if (view && view->viewport() == viewport && view->visualRect(index).height() == size.height())
         return;
     relay(index);
+}
+
+void RunItemDelegate::relayAllRows()
+{
+    // Rows without a grid are measured with the cell size: they need another height too.
+    const CategoryItemModel *categories = model();
+    if (categories && categories->rowCount() > 0)
+        relay(categories->index(0, 0, categories->index(0, 0)));
+}
+
+void RunItemDelegate::relayRowWithoutGrid(const QModelIndex &gridRow)
+{
+    // A grid refits by itself when its items come and go.
+    if (!m_grids->existingGridAt(gridRow.parent().row()))
+        relay(gridRow);
 }
 
 void RunItemDelegate::relay(const QModelIndex &index)

@@ -6,10 +6,12 @@
 #include <QStyledItemDelegate>
 
 class CategoryItemModel;
+class GridPool;
 class RunItemListWidget;
 
-// The category tree's delegate: hands out each category's icon grid as the persistent editor of the
-// category's child row and tells the tree whenever that grid's height may have changed. A grid row
+// The category tree's delegate: hands out each category's icon grid (from the grid pool) as the
+// persistent editor of the category's child row and tells the tree whenever that grid's height may
+// have changed. A grid row
 // whose grid does not exist (yet) is as high as its grid would be, so that the tree can lay out and
 // scroll the whole catalogue while only the grids in sight exist.
 class RunItemDelegate : public QStyledItemDelegate
@@ -18,12 +20,12 @@ class RunItemDelegate : public QStyledItemDelegate
     Q_DISABLE_COPY_MOVE(RunItemDelegate)
 
 public:
-    RunItemDelegate(CategoryItemModel *model, QObject *parent);
+    RunItemDelegate(GridPool *grids, QObject *parent);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
-    // A grid the tree lets go of while its row lives on returns to the category model, which deletes it;
-    // the row gets a new grid when it is shown again.
+    // A grid the tree lets go of while its row lives on returns to the pool, which deletes it; the row
+    // gets a new grid when it is shown again.
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // The viewport width that rows without a grid were last measured against (-1: none yet). When the
@@ -41,8 +43,11 @@ protected:
 private:
     void relay(const QModelIndex &index);
     void relayDeferred();
+    void relayAllRows();
+    void relayRowWithoutGrid(const QModelIndex &gridRow);
+    const CategoryItemModel *model() const;
 
-    CategoryItemModel *m_model;
+    GridPool *m_grids;
     // Qt 6.4's views lay out every row at once for each sizeHintChanged. When many grids change in one
     // pass of the event loop (a new filter, a resized window), the first change is relayed at once and
     // the rest of that pass collapses into one relay at its end.

@@ -2,6 +2,7 @@
 #include "widgets/ShownGrids.h"
 
 #include "models/CategoryItemModel.h"
+#include "widgets/GridPool.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -9,9 +10,15 @@
 
 namespace {
 
-CategoryItemModel *categoryModel(const IconBoxTreeWidget *tree)
+GridPool *gridPool(const IconBoxTreeWidget *tree)
 {
-    return tree ? qobject_cast<CategoryItemModel *>(tree->model()) : nullptr;
+    return tree && tree->grids()->model() ? tree->grids() : nullptr;
+}
+
+const CategoryItemModel *categoryModel(const IconBoxTreeWidget *tree)
+{
+    const GridPool *grids = gridPool(tree);
+    return grids ? grids->model() : nullptr;
 }
 
 } // namespace
@@ -20,30 +27,30 @@ namespace ShownGrids {
 
 RunItemListWidget *gridAt(const IconBoxTreeWidget *tree, int categoryRow)
 {
-    CategoryItemModel *model = categoryModel(tree);
-    return model ? model->gridAt(categoryRow) : nullptr;
+    GridPool *grids = gridPool(tree);
+    return grids ? grids->gridAt(categoryRow) : nullptr;
 }
 
 RunItemListWidget *existingGridAt(const IconBoxTreeWidget *tree, int categoryRow)
 {
-    const CategoryItemModel *model = categoryModel(tree);
-    return model ? model->existingGridAt(categoryRow) : nullptr;
+    const GridPool *grids = gridPool(tree);
+    return grids ? grids->existingGridAt(categoryRow) : nullptr;
 }
 
 int categoryRowOf(const IconBoxTreeWidget *tree, RunItemListWidget *grid)
 {
-    const CategoryItemModel *model = categoryModel(tree);
-    if (!model || !grid)
+    const GridPool *grids = gridPool(tree);
+    if (!grids || !grid)
         return -1;
     // The grid row's parent is its category row.
-    return model->indexOfWidget(grid).parent().row();
+    return grids->gridRowOf(grid).parent().row();
 }
 
 int itemCount(const IconBoxTreeWidget *tree, int categoryRow)
 {
-    // Counted by the model, so that asking never makes a grid that is out of sight.
-    const CategoryItemModel *model = categoryModel(tree);
-    return model ? std::max(0, model->visibleItemCount(categoryRow)) : 0;
+    // Counted without making a grid that is out of sight.
+    const GridPool *grids = gridPool(tree);
+    return grids ? std::max(0, grids->visibleItemCount(categoryRow)) : 0;
 }
 
 RunItemListWidget *at(const IconBoxTreeWidget *tree, int categoryRow)

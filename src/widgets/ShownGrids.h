@@ -6,7 +6,7 @@ class RunItemListWidget;
 
 // The icon grids of the category tree as the user sees them, in the order shown: a grid counts when
 // its category row is shown and open and the grid shows at least one icon. Grids are reached through
-// the category model, one row at a time.
+// the tree's grid pool, one row at a time.
 namespace ShownGrids {
 
 // The category row whose grid this is, or -1.

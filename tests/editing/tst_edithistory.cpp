@@ -11,6 +11,7 @@
 #include "store/DataManager.h"
 #include "store/RunItem.h"
 #include "widgets/FilterLineEdit.h"
+#include "widgets/GridPool.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
@@ -126,7 +127,6 @@ struct Program
         tree = window->treeWidget();
         model = new CategoryItemModel;
         tree->setModel(model);
-        QObject::connect(model, &CategoryItemModel::categoryAdded, tree, &IconBoxTreeWidget::setupCategory);
         QObject::connect(tree, &IconBoxTreeWidget::deleteCategoryRequested, model,
                          &CategoryItemModel::deleteCategoryByIndex);
         QObject::connect(model, &CategoryItemModel::runItemMoved, store.get(),
@@ -134,10 +134,10 @@ struct Program
         QObject::connect(model, &CategoryItemModel::runItemPositionChanged, store.get(),
                          &DataManager::updateItemPositions);
         history = std::make_unique<EditHistory>(Catalogue{store.get(), model, tree}, window.get());
-        QObject::connect(model, &CategoryItemModel::runItemRemoved, history.get(),
-                         &EditHistory::runItemRemoved);
-        QObject::connect(model, &CategoryItemModel::categoryRemoved, history.get(),
-                         &EditHistory::categoryRemoved);
+        model->setRunItemRemovalHandler(
+            [this](std::unique_ptr<RunItem> runItem) { history->runItemRemoved(std::move(runItem)); });
+        model->setCategoryRemovalHandler(
+            [this](std::unique_ptr<Category> category) { history->categoryRemoved(std::move(category)); });
         model->setCategories(store->loadCategories());
         tree->expandAll();
         window->resize(500, 700);
@@ -169,7 +169,7 @@ struct Program
     }
     RunItemListWidget *grid(const Category *category) const
     {
-        return qobject_cast<RunItemListWidget *>(model->widgetAt(int(model->categories().indexOf(category))));
+        return tree->grids()->gridAt(int(model->categories().indexOf(category)));
     }
     QSortFilterProxyModel *proxy(const Category *category) const
     {

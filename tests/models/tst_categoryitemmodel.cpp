@@ -6,6 +6,7 @@
 #include "store/Category.h"
 #include "store/DataManager.h"
 #include "store/RunItem.h"
+#include "widgets/GridPool.h"
 #include "widgets/RunItemDelegate.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -65,24 +66,23 @@ QStringList visibleNames(QWidget *grid)
     return names;
 }
 
-// The category tree as the main window builds it: a tree view over the model, the delegate handing
-// out the grids, a persistent editor opened for every category the model announces.
+// The category tree as the main window builds it: a tree view over the model, the grid pool making
+// the grids and opening each as the persistent editor of its row, the delegate handing them out.
 struct Tree
 {
     Tree()
     {
         model = new CategoryItemModel(&view);
+        grids = new GridPool(&view, &view);
         tester = std::make_unique<QAbstractItemModelTester>(
             model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         view.header()->hide();
         view.setIndentation(0);
         view.setRootIsDecorated(false);
         view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        QObject::connect(
-            model, &CategoryItemModel::categoryAdded, &view,
-            [this](RunItemListWidget *, const QModelIndex &index) { view.openPersistentEditor(index); });
         view.setModel(model);
-        view.setItemDelegate(new RunItemDelegate(model, &view));
+        grids->setModel(model);
+        view.setItemDelegate(new RunItemDelegate(grids, &view));
         view.resize(400, 600);
     }
 
@@ -105,11 +105,12 @@ struct Tree
         QTest::qWait(150); // the grids lay their icons out from a timer
         return true;
     }
-    RunItemListWidget *grid(int row) const { return qobject_cast<RunItemListWidget *>(model->widgetAt(row)); }
+    RunItemListWidget *grid(int row) const { return grids->gridAt(row); }
     Category *category(int row) const { return model->categories().at(row); }
 
     QTreeView view;
     CategoryItemModel *model = nullptr;
+    GridPool *grids = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
@@ -176,7 +177,6 @@ void TestCategoryItemModel::initTestCase()
 {
     qRegisterMetaType<RunItem *>();
     qRegisterMetaType<Category *>();
-    qRegisterMetaType<RunItemListWidget *>();
 }
 
 void TestCategoryItemModel::init()
@@ -207,7 +207,7 @@ void TestCategoryItemModel::indexScheme()
         QVERIFY(!m->index(0, 1, category).isValid());
         QVERIFY(!m->index(0, 0, grid).isValid());
         QVERIFY(!m->index(row, 1).isValid());
-        QCOMPARE(m->indexOfWidget(tree.grid(row)), grid);
+        QCOMPARE(tree.grids->gridRowOf(tree.grid(row)), grid);
         QCOMPARE(category.data(Qt::UserRole), QVariant(101 + row));
         QCOMPARE(category.data(Qt::DisplayRole).toString(), QStringLiteral("Category %1").arg(101 + row));
         QVERIFY(!category.data(Qt::DecorationRole).isValid());
@@ -234,20 +234,23 @@ void TestCategoryItemModel::setCategories()
     Tree tree;
     QSignalSpy aboutToInsert(tree.model, &QAbstractItemModel::rowsAboutToBeInserted);
     QSignalSpy inserted(tree.model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy added(tree.model, &CategoryItemModel::categoryAdded);
     QList<Category *> categories;
     for (int i = 0; i < count; ++i)
         categories << makeCategory(201 + i, {"Item"});
 
     tree.model->setCategories(categories);
     QCOMPARE(tree.model->categories(), categories);
-    // Grids come when they are first needed, each announced once, in the order they are asked for.
-    QCOMPARE(added.count(), 0);
-    for (int i = count - 1; i >= 0; --i)
-        QVERIFY(tree.grid(i));
+    // Grids come when they are first needed, one for each row, in any order.
     for (int i = 0; i < count; ++i)
-        QCOMPARE(tree.grid(i), tree.model->existingGridAt(i));
-    QCOMPARE(added.count(), count);
+        QVERIFY(!tree.grids->existingGridAt(i));
+    QList<RunItemListWidget *> made;
+    for (int i = count - 1; i >= 0; --i)
+        made.prepend(tree.grid(i));
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(made.at(i));
+        QCOMPARE(tree.grids->existingGridAt(i), made.at(i));
+        QCOMPARE(made.count(made.at(i)), 1);
+    }
     if (count == 0) {
         QCOMPARE(aboutToInsert.count(), 0);
         QCOMPARE(inserted.count(), 0);
@@ -258,11 +261,8 @@ void TestCategoryItemModel::setCategories()
     QCOMPARE(aboutToInsert.at(0).at(2).toInt(), count - 1);
     QCOMPARE(inserted.count(), 1);
     for (int i = 0; i < count; ++i) {
-        const int announced = count - 1 - i;
-        auto *grid = added.at(announced).at(0).value<RunItemListWidget *>();
-        QCOMPARE(grid, tree.grid(i));
-        QCOMPARE(added.at(announced).at(1).value<QModelIndex>(),
-                 tree.model->index(0, 0, tree.model->index(i, 0)));
+        RunItemListWidget *grid = made.at(i);
+        QCOMPARE(tree.grids->gridRowOf(grid), tree.model->index(0, 0, tree.model->index(i, 0)));
         QCOMPARE(grid->property("categoryId"), QVariant(201 + i));
         // The grid shows its category through an unsorted, case-insensitive filter proxy that it owns.
         auto *proxy = qobject_cast<QSortFilterProxyModel *>(grid->model());
@@ -272,10 +272,12 @@ void TestCategoryItemModel::setCategories()
         QCOMPARE(proxy->filterCaseSensitivity(), Qt::CaseInsensitive);
         auto *runItems = qobject_cast<RunItemListModel *>(proxy->sourceModel());
         QVERIFY(runItems);
-        QCOMPARE(runItems->parent(), grid);
+        QCOMPARE(runItems, tree.model->runItemModelAt(i));
+        QCOMPARE(tree.model->rowOfRunItemModel(runItems), i);
+        QCOMPARE(runItems->parent(), tree.model);
         QCOMPARE(runItems->category(), categories.at(i));
         // The tree took the grid as the editor of the category's child row.
-        QCOMPARE(tree.view.indexWidget(tree.model->indexOfWidget(grid)), grid);
+        QCOMPARE(tree.view.indexWidget(tree.grids->gridRowOf(grid)), grid);
         QCOMPARE(grid->parentWidget(), tree.view.viewport());
     }
 }
@@ -285,29 +287,35 @@ void TestCategoryItemModel::appendCategoryAndLookups()
     Tree tree;
     tree.fill();
     QSignalSpy inserted(tree.model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy added(tree.model, &CategoryItemModel::categoryAdded);
     Category *fourth = makeCategory(104, {"Mail"});
 
     tree.model->appendCategory(fourth);
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(inserted.at(0).at(1).toInt(), 3);
     QCOMPARE(inserted.at(0).at(2).toInt(), 3);
-    QCOMPARE(added.count(), 0);
-    QCOMPARE(tree.model->existingGridAt(3), nullptr);
-    QVERIFY(tree.grid(3));
-    QCOMPARE(added.count(), 1);
-    QCOMPARE(added.at(0).at(0).value<RunItemListWidget *>(), tree.grid(3));
+    QCOMPARE(tree.grids->existingGridAt(3), nullptr);
+    QCOMPARE(tree.model->runItemModelAt(3)->category(), fourth);
+    QCOMPARE(tree.model->visibleItemCount(3), 1);
+    RunItemListWidget *grid = tree.grid(3);
+    QVERIFY(grid);
+    QCOMPARE(tree.grids->existingGridAt(3), grid);
     QCOMPARE(tree.model->categories().count(), 4);
 
     QCOMPARE(tree.model->categoryById(104), fourth);
     QCOMPARE(tree.model->categoryById(999), nullptr);
     QCOMPARE(tree.model->indexOfCategory(104), tree.model->index(3, 0));
     QVERIFY(!tree.model->indexOfCategory(999).isValid());
-    QCOMPARE(tree.model->widgetAt(4), nullptr);
-    QCOMPARE(tree.model->widgetAt(-1), nullptr);
-    QVERIFY(!tree.model->indexOfWidget(nullptr).isValid());
+    QCOMPARE(tree.model->runItemModelAt(4), nullptr);
+    QCOMPARE(tree.model->runItemModelAt(-1), nullptr);
+    QCOMPARE(tree.model->rowOfRunItemModel(nullptr), -1);
+    QCOMPARE(tree.model->visibleItemCount(4), -1);
+    QCOMPARE(tree.model->filterPattern(-1), QString());
+    QCOMPARE(tree.grids->gridAt(4), nullptr);
+    QCOMPARE(tree.grids->gridAt(-1), nullptr);
+    QVERIFY(!tree.grids->gridRowOf(nullptr).isValid());
     RunItemListWidget stranger(nullptr);
-    QVERIFY(!tree.model->indexOfWidget(&stranger).isValid());
+    QVERIFY(!tree.grids->gridRowOf(&stranger).isValid());
+    QVERIFY(!tree.grids->dispose(&stranger));
 }
 
 void TestCategoryItemModel::deleteCategoryWhileItsGridLives()
@@ -322,14 +330,13 @@ void TestCategoryItemModel::deleteCategoryWhileItsGridLives()
     Category *removed = tree.category(1);
     QSignalSpy rowsRemoved(tree.model, &QAbstractItemModel::rowsRemoved);
 
-    // The controller deletes the category the moment it hears of it, before the row is gone.
+    // The controller deletes the category the moment it takes it over, before the row is gone.
     bool wasInList = true;
     int rowsRemovedBefore = -1;
-    connect(tree.model, &CategoryItemModel::categoryRemoved, this, [&](Category *category) {
-        wasInList = tree.model->categories().contains(category);
+    tree.model->setCategoryRemovalHandler([&](std::unique_ptr<Category> category) {
+        wasInList = tree.model->categories().contains(category.get());
         rowsRemovedBefore = int(rowsRemoved.count());
-        QCOMPARE(category, removed);
-        delete category;
+        QCOMPARE(category.get(), removed);
     });
     tree.model->deleteCategoryByIndex(tree.model->index(1, 0));
     QVERIFY(!wasInList);
@@ -347,7 +354,7 @@ void TestCategoryItemModel::deleteCategoryWhileItsGridLives()
     QCOMPARE(tree.grid(0)->property("categoryId"), QVariant(101));
     QCOMPARE(tree.grid(1)->property("categoryId"), QVariant(103));
     // The grid below the removed row still sits in its category's row.
-    const QModelIndex lastGridRow = tree.model->indexOfWidget(tree.grid(1));
+    const QModelIndex lastGridRow = tree.grids->gridRowOf(tree.grid(1));
     QCOMPARE(tree.view.indexWidget(lastGridRow), tree.grid(1));
     QTRY_COMPARE(tree.grid(1)->geometry(), tree.view.visualRect(lastGridRow));
     QVERIFY(tree.grid(1)->isVisible());
@@ -362,19 +369,28 @@ void TestCategoryItemModel::deleteCategoryWhileItsGridLives()
 void TestCategoryItemModel::deleteCategoryWithoutView()
 {
     auto model = std::make_unique<CategoryItemModel>();
-    model->setCategories({makeCategory(101, {"A"}), makeCategory(102, {"B"})});
-    QPointer<QWidget> grid = model->widgetAt(0);
-    connect(model.get(), &CategoryItemModel::categoryRemoved, this,
-            [](Category *category) { delete category; });
+    model->setCategories({makeCategory(101, {"A"}), makeCategory(102, {"B"}), makeCategory(103, {"C"})});
+    QPointer<Category> first = model->categories().at(0);
+    QPointer<RunItemListModel> firstItems = model->runItemModelAt(0);
 
+    // Without a handler the model deletes what it took out, and the row's run items go with it.
     model->deleteCategoryByIndex(model->index(0, 0));
-    QCOMPARE(model->categories().count(), 1);
-    // Nobody adopted that grid, so the model sees it go.
-    QTRY_VERIFY(!grid);
+    QCOMPARE(model->categories().count(), 2);
+    QVERIFY(!first);
+    QTRY_VERIFY(!firstItems);
 
-    // The grid that is left goes with the model, and the model's categories with it.
-    QPointer<QWidget> last = model->widgetAt(0);
-    QVERIFY(last);
+    // A handler takes the category over, with its items.
+    std::unique_ptr<Category> taken;
+    model->setCategoryRemovalHandler(
+        [&](std::unique_ptr<Category> category) { taken = std::move(category); });
+    Category *second = model->categories().at(0);
+    model->deleteCategoryByIndex(model->index(0, 0));
+    QCOMPARE(taken.get(), second);
+    QCOMPARE(namesOf(taken.get()), QStringList({"B"}));
+    QCOMPARE(model->categories().count(), 1);
+
+    // The category that is left goes with the model.
+    QPointer<Category> last = model->categories().at(0);
     model.reset();
     QVERIFY(!last);
 }
@@ -383,7 +399,8 @@ void TestCategoryItemModel::deleteAndRenameIgnoreOtherIndexes()
 {
     Tree tree;
     tree.fill();
-    QSignalSpy removed(tree.model, &CategoryItemModel::categoryRemoved);
+    int removed = 0;
+    tree.model->setCategoryRemovalHandler([&](std::unique_ptr<Category>) { ++removed; });
     QSignalSpy rename(tree.model, &CategoryItemModel::renameCategoryRequested);
     QStandardItemModel other(5, 1);
     const QModelIndexList indexes{QModelIndex(), tree.model->index(0, 0, tree.model->index(1, 0)),
@@ -392,7 +409,7 @@ void TestCategoryItemModel::deleteAndRenameIgnoreOtherIndexes()
         tree.model->deleteCategoryByIndex(index);
         tree.model->renameCategoryByIndex(index);
     }
-    QCOMPARE(removed.count(), 0);
+    QCOMPARE(removed, 0);
     QCOMPARE(rename.count(), 0);
     QCOMPARE(tree.model->rowCount(), 3);
 }
@@ -518,7 +535,7 @@ void TestCategoryItemModel::addRunItemToCategoryRefitsGrid()
     QCOMPARE(item->categoryId(), 101);
     QCOMPARE(grid->height(), 76);
     QCOMPARE(resized.count(), 1);
-    QTRY_COMPARE(tree.view.visualRect(tree.model->indexOfWidget(grid)).height(), 76);
+    QTRY_COMPARE(tree.view.visualRect(tree.grids->gridRowOf(grid)).height(), 76);
 
     Category stranger;
     RunItem orphan;
@@ -661,7 +678,8 @@ void TestCategoryItemModel::gridWiring()
     a->runItemAt(2)->setFilePath(document);
     emit tree.model->filterChanged("mail");
 
-    // 1: activating the one visible icon launches the third item (its document goes to the desktop).
+    // 1: activating the one visible icon asks for the third item to be started; nothing starts here.
+    QSignalSpy activated(tree.model, &CategoryItemModel::runItemActivated);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "openUrl");
     {
@@ -669,15 +687,21 @@ void TestCategoryItemModel::gridWiring()
         emit grid->activated(proxy->index(0, 0));
     }
     QDesktopServices::unsetUrlHandler("file");
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(document)});
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.at(0).at(0).value<RunItem *>(), a->runItemAt(2));
+    QCOMPARE(catcher.urls, QList<QUrl>());
 
-    // 2, 3, 5: Delete removes that item; the controller hears of it through the category model.
+    // 2, 3, 5: Delete removes that item; the controller hears of it and takes it over through the
+    // category model.
     QSignalSpy removed(tree.model, &CategoryItemModel::runItemRemoved);
+    std::unique_ptr<RunItem> taken;
+    tree.model->setRunItemRemovalHandler([&](std::unique_ptr<RunItem> item) { taken = std::move(item); });
     grid->selectionModel()->select(proxy->index(0, 0), QItemSelectionModel::ClearAndSelect);
-    std::unique_ptr<RunItem> mail(a->runItemAt(2));
+    RunItem *mail = a->runItemAt(2);
     QTest::keyRelease(grid, Qt::Key_Delete);
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), mail.get());
+    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), mail);
+    QCOMPARE(taken.get(), mail);
     QCOMPARE(namesOf(a), QStringList({"Notepad", "Paint"}));
 
     // 8: a reorder of A reaches the store's slot through the category model.
@@ -795,9 +819,9 @@ void TestCategoryItemModel::moveCategory()
         QCOMPARE(header.data(Qt::UserRole).toInt(), category->id());
         QCOMPARE(tree.view.isExpanded(header), category->id() != 102);
         const QModelIndex gridRow = tree.model->index(0, 0, header);
-        QCOMPARE(tree.model->widgetAt(row), grids.value(category->id()));
+        QCOMPARE(tree.grids->existingGridAt(row), grids.value(category->id()));
         QCOMPARE(tree.view.indexWidget(gridRow), grids.value(category->id()));
-        QCOMPARE(tree.model->indexOfWidget(grids.value(category->id())), gridRow);
+        QCOMPARE(tree.grids->gridRowOf(grids.value(category->id())), gridRow);
         QCOMPARE(visibleNames(tree.grid(row)), namesOf(category));
         if (tree.view.isExpanded(header))
             QTRY_COMPARE(tree.grid(row)->geometry(), tree.view.visualRect(gridRow));
@@ -816,12 +840,13 @@ void TestCategoryItemModel::takeAndInsertCategory()
     tree.fill();
     QVERIFY(tree.show());
     Category *b = tree.category(1);
-    QSignalSpy categoryRemoved(tree.model, &CategoryItemModel::categoryRemoved);
+    int categoryRemoved = 0;
+    tree.model->setCategoryRemovalHandler([&](std::unique_ptr<Category>) { ++categoryRemoved; });
     QSignalSpy runItemRemoved(tree.model, &CategoryItemModel::runItemRemoved);
 
     QVERIFY(tree.model->takeCategory(b));
     QVERIFY(!tree.model->takeCategory(b));
-    QCOMPARE(categoryRemoved.count(), 0);
+    QCOMPARE(categoryRemoved, 0);
     QCOMPARE(runItemRemoved.count(), 0);
     QCOMPARE(tree.model->rowCount(), 2);
     QCOMPARE(tree.category(1)->position(), 1); // C closed the gap

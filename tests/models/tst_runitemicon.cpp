@@ -9,8 +9,12 @@
 #include "store/RunItem.h"
 #include "widgets/RunItemListWidget.h"
 
+#include <QApplication>
 #include <QImageReader>
+#include <QPainter>
 #include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtTest>
 
 namespace {
@@ -77,6 +81,8 @@ private slots:
     void drawnFromTheSource_data();
     void drawnFromTheSource();
     void storedImageWhenTheSourceIsGone();
+    void otherModesLookAsTheStyleMakesThem_data();
+    void otherModesLookAsTheStyleMakesThem();
     void gridPaintsAtTheScreensRatio();
 };
 
@@ -153,6 +159,43 @@ void TestRunItemIcon::storedImageWhenTheSourceIsGone()
     QCOMPARE(larger.deviceIndependentSize(), QSizeF(32, 32));
     const QPixmap same = RunItemIcon::pixmap(QPixmap::fromImage(old), QString(), 1.0);
     QCOMPARE(premultiplied(same.toImage()), old);
+}
+
+void TestRunItemIcon::otherModesLookAsTheStyleMakesThem_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addRow("disabled at 1") << int(QIcon::Disabled) << 1.0;
+    QTest::addRow("disabled at 2") << int(QIcon::Disabled) << 2.0;
+    QTest::addRow("selected at 2") << int(QIcon::Selected) << 2.0;
+    QTest::addRow("active at 2") << int(QIcon::Active) << 2.0;
+}
+
+void TestRunItemIcon::otherModesLookAsTheStyleMakesThem()
+{
+    QFETCH(int, mode);
+    QFETCH(qreal, ratio);
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(8, 8, 48, 24, QColor(200, 40, 30));
+    painter.fillRect(8, 32, 48, 24, QColor(30, 90, 220));
+    painter.end();
+    const QPixmap stored = QPixmap::fromImage(image);
+    const QPixmap normal = RunItemIcon::pixmap(stored, QString(), ratio);
+    QPixmap expected = normal;
+    if (mode != QIcon::Active) {
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        expected = QApplication::style()->generatedIconPixmap(QIcon::Mode(mode), normal, &option);
+    }
+    // The style's drawing is not the plain one, so that the comparison below tells them apart.
+    QCOMPARE(premultiplied(expected.toImage()) == premultiplied(normal.toImage()), mode == QIcon::Active);
+
+    const QPixmap drawn =
+        RunItemIcon::icon(stored, QString()).pixmap(QSize(32, 32), ratio, QIcon::Mode(mode));
+    QCOMPARE(drawn.size(), expected.size());
+    QCOMPARE(premultiplied(drawn.toImage()), premultiplied(expected.toImage()));
 }
 
 void TestRunItemIcon::gridPaintsAtTheScreensRatio()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/NoDesktopOpener.h"
+#include "launch/RunItemStart.h"
 #include "models/RunItemListModel.h"
 #include "models/RunItemMimePayload.h"
 #include "models/RunItemRoles.h"
@@ -222,11 +223,19 @@ void TestRunItemListModel::toolTipAndMissingFile()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QSignalSpy changed(f.model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy activated(f.model.get(), &RunItemListModel::runItemActivated);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "openUrl");
     {
         const NoDesktopOpener noOpener;
+        // The model only asks; whoever hears it starts the item and has its looks refreshed.
         f.model->activateItem(second);
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(catcher.urls.size(), 0);
+        RunItem *item = activated.at(0).at(0).value<RunItem *>();
+        QCOMPARE(item, f.category.runItemAt(1));
+        QVERIFY(startRunItem(*item));
+        f.model->refreshRunItem(item, {RunItemRoles::FileMissing, Qt::ToolTipRole});
     }
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(catcher.urls.size(), 1);
@@ -297,15 +306,26 @@ void TestRunItemListModel::removeRunItemClosesTheGap()
     connect(f.model.get(), &RunItemListModel::runItemRemoved, this,
             [&] { rowsWhenAnnounced = f.model->rowCount(); });
 
+    // The removal handler takes the item over once the removal was announced.
+    std::unique_ptr<RunItem> taken;
+    int announcedWhenTaken = -1;
+    f.model->setRemovalHandler([&](std::unique_ptr<RunItem> item) {
+        announcedWhenTaken = int(removed.count());
+        taken = std::move(item);
+    });
+
     f.model->removeRunItem(QModelIndex());
     QCOMPARE(removed.count(), 0);
+    QVERIFY(!taken);
 
-    std::unique_ptr<RunItem> item(f.category.runItemAt(1));
+    RunItem *item = f.category.runItemAt(1);
     f.model->removeRunItem(f.model->index(1, 0));
     QCOMPARE(f.names(), QStringList({"A", "C"}));
     QCOMPARE(f.positions(), QList<int>({0, 1}));
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), item.get());
+    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), item);
+    QCOMPARE(taken.get(), item);
+    QCOMPARE(announcedWhenTaken, 1);
     QCOMPARE(rowsWhenAnnounced, 2);
     QCOMPARE(positionsChanged.count(), 0);
 }
@@ -352,21 +372,20 @@ void TestRunItemListModel::proxyIndexesNameTheItemActedOn()
     QCOMPARE(proxy.rowCount(), 1);
     const QModelIndex visible = proxy.index(0, 0);
 
-    // Launching: a document is handed to the desktop, which the URL handler stands in for here.
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "openUrl");
-    {
-        const NoDesktopOpener noOpener;
-        f.model->activateItem(visible);
-    }
-    QDesktopServices::unsetUrlHandler("file");
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("Calculator.txt"))});
+    // Activating through the proxy names the item behind the visible row.
+    QSignalSpy activated(f.model.get(), &RunItemListModel::runItemActivated);
+    f.model->activateItem(visible);
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(activated.at(0).at(0).value<RunItem *>()->filePath(), dir.filePath("Calculator.txt"));
 
     QSignalSpy removed(f.model.get(), &RunItemListModel::runItemRemoved);
-    std::unique_ptr<RunItem> fifth(f.category.runItemAt(4));
+    std::unique_ptr<RunItem> taken;
+    f.model->setRemovalHandler([&](std::unique_ptr<RunItem> item) { taken = std::move(item); });
+    RunItem *fifth = f.category.runItemAt(4);
     f.model->removeRunItem(visible);
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), fifth.get());
+    QCOMPARE(removed.at(0).at(0).value<RunItem *>(), fifth);
+    QCOMPARE(taken.get(), fifth);
     QCOMPARE(f.names(), QStringList({"Notepad", "Paint", "Mail", "Terminal", "Clock"}));
     QCOMPARE(proxy.rowCount(), 0);
 }
@@ -609,7 +628,9 @@ void TestRunItemListModel::detachedModelIsEmpty()
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.data(model.index(0, 0)).isValid());
     model.addRunItem(nullptr);
+    QSignalSpy activated(&model, &RunItemListModel::runItemActivated);
     model.activateItem(model.index(0, 0));
+    QCOMPARE(activated.count(), 0);
     std::unique_ptr<QMimeData> mime(payload({{0, 1, 0}}));
     QVERIFY(model.dropMimeData(mime.get(), Qt::MoveAction, -1, -1, QModelIndex()));
 }

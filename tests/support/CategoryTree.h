@@ -2,12 +2,13 @@
 #pragma once
 
 // The category tree as the program sets it up: a real CategoryItemModel with real Category and
-// RunItem records, given to the tree with setModel, and every category the model announces opened as
-// its grid through setupCategory. Categories removed by the model are deleted as the controller would.
+// RunItem records, given to the tree with setModel, whose grid pool makes and opens the grids.
+// Categories removed by the model are deleted (the model does so when no handler takes them).
 
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
+#include "widgets/GridPool.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -52,9 +53,6 @@ public:
         tester = std::make_unique<QAbstractItemModelTester>(
             model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         tree->setModel(model);
-        QObject::connect(model, &CategoryItemModel::categoryAdded, tree, &IconBoxTreeWidget::setupCategory);
-        QObject::connect(model, &CategoryItemModel::categoryRemoved, model,
-                         [](Category *category) { delete category; });
         model->setCategories(categories);
         tree->expandAll();
     }
@@ -71,7 +69,8 @@ public:
 
     QModelIndex categoryIndex(int row) const { return model->index(row, 0); }
     QModelIndex gridIndex(int row) const { return model->index(0, 0, categoryIndex(row)); }
-    RunItemListWidget *grid(int row) const { return qobject_cast<RunItemListWidget *>(model->widgetAt(row)); }
+    // The grid of a row, made and opened if need be.
+    RunItemListWidget *grid(int row) const { return tree->grids()->gridAt(row); }
 
     // Points in the tree's viewport.
     QPoint onCategoryRow(int row) const { return tree->visualRect(categoryIndex(row)).center(); }

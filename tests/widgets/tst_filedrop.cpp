@@ -114,8 +114,8 @@ void TestFileDrop::init()
     m_window = std::make_unique<MainWindow>();
     m_window->resize(400, 600);
     m_tree = std::make_unique<CategoryTree>(m_window->treeWidget());
-    connect(m_window->treeWidget(), &IconBoxTreeWidget::runItemDropped, this, [this](RunItem *item, int id) {
-        m_dropped.items.emplace_back(item);
+    m_window->treeWidget()->setDropHandler([this](std::unique_ptr<RunItem> item, int id) {
+        m_dropped.items.push_back(std::move(item));
         m_dropped.categoryIds << id;
     });
     QVERIFY(CategoryTree::show(m_window.get()));
@@ -293,7 +293,9 @@ void TestFileDrop::eachItemLeavesBeforeTheNextIsBuilt()
     // The receiver of the first item writes the file that the second URL names: the second item sees it.
     const QString late = temp("late.png");
     QFile::remove(late);
-    connect(m_window->treeWidget(), &IconBoxTreeWidget::runItemDropped, this, [late](RunItem *, int) {
+    m_window->treeWidget()->setDropHandler([this, late](std::unique_ptr<RunItem> item, int id) {
+        m_dropped.items.push_back(std::move(item));
+        m_dropped.categoryIds << id;
         if (!QFile::exists(late))
             QFile::copy(IconFixtures + "image.png", late);
     });

@@ -108,9 +108,6 @@ void TestFirstRun::init()
     m_window = std::make_unique<MainWindow>();
     m_model = new CategoryItemModel;
     tree()->setModel(m_model);
-    connect(m_model, &CategoryItemModel::categoryAdded, tree(), &IconBoxTreeWidget::setupCategory);
-    connect(m_model, &CategoryItemModel::categoryRemoved, m_model,
-            [](Category *category) { delete category; });
     // What the controller does with the request: a new category, last, opened.
     m_makeCategory = true;
     connect(tree(), &IconBoxTreeWidget::firstCategoryRequested, this, [this](const QString &name) {
@@ -120,8 +117,8 @@ void TestFirstRun::init()
         m_model->appendCategory(makeCategory(500, name, {}));
         tree()->setExpanded(m_model->indexOfCategory(500), true);
     });
-    connect(tree(), &IconBoxTreeWidget::runItemDropped, this, [this](RunItem *item, int categoryId) {
-        m_dropped.emplace_back(item);
+    tree()->setDropHandler([this](std::unique_ptr<RunItem> item, int categoryId) {
+        m_dropped.push_back(std::move(item));
         m_droppedIds << categoryId;
     });
     QVERIFY(CategoryTree::show(m_window.get()));

@@ -5,6 +5,7 @@
 #include "models/CategoryItemModel.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
+#include "widgets/GridPool.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -70,7 +71,6 @@ struct BigTree
         layout->addWidget(&tree);
         window.resize(400, 640);
         tree.setModel(model);
-        QObject::connect(model, &CategoryItemModel::categoryAdded, &tree, &IconBoxTreeWidget::setupCategory);
         model->setCategories(makeCatalogue());
         tree.expandAll();
     }
@@ -88,7 +88,7 @@ struct BigTree
     {
         int count = 0;
         for (int row = 0; row < model->rowCount(); ++row)
-            count += model->existingGridAt(row) ? 1 : 0;
+            count += tree.grids()->existingGridAt(row) ? 1 : 0;
         return count;
     }
 
@@ -105,7 +105,7 @@ struct BigTree
             if (!cell.intersects(area))
                 continue;
             ++gridsSeen;
-            RunItemListWidget *grid = model->existingGridAt(row);
+            RunItemListWidget *grid = tree.grids()->existingGridAt(row);
             if (!grid || !grid->isVisible() || grid->geometry() != cell) {
                 faults << QStringLiteral("row %1: no grid in its place").arg(row);
                 continue;
@@ -213,11 +213,11 @@ void TestGridVirtualizer::filterCountsRowsWithoutGrids()
     // A grid made after the pattern came shows what its row was counted with.
     QScrollBar *bar = big.tree.verticalScrollBar();
     bar->setValue(bar->maximum());
-    RunItemListWidget *last = big.model->existingGridAt(Categories - 1);
+    RunItemListWidget *last = big.tree.grids()->existingGridAt(Categories - 1);
     QVERIFY(last);
     QCOMPARE(last->model()->rowCount(), shown(Categories - 1));
     // An item added to a row without a grid changes that row's height.
-    QVERIFY2(!big.model->existingGridAt(0), qPrintable(QString::number(big.gridCount())));
+    QVERIFY2(!big.tree.grids()->existingGridAt(0), qPrintable(QString::number(big.gridCount())));
     Category *first = big.model->categories().first();
     for (int i = 0; i < 20; ++i) {
         auto *item = new RunItem;
@@ -234,21 +234,21 @@ void TestGridVirtualizer::focusedGridStaysWhenScrolledAway()
     QVERIFY(big.show());
     big.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&big.window));
-    QPointer<RunItemListWidget> grid = big.model->existingGridAt(1);
+    QPointer<RunItemListWidget> grid = big.tree.grids()->existingGridAt(1);
     QVERIFY(grid);
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
     QTRY_VERIFY(grid->hasFocus());
     QScrollBar *bar = big.tree.verticalScrollBar();
     bar->setValue(bar->maximum());
-    QVERIFY(big.model->existingGridAt(Categories - 1));
+    QVERIFY(big.tree.grids()->existingGridAt(Categories - 1));
     QVERIFY(grid);
     QVERIFY(grid->hasFocus());
     QCOMPARE(grid->currentIndex().row(), 0);
     // An unfocused grid as far away is gone.
-    QVERIFY(!big.model->existingGridAt(2));
+    QVERIFY(!big.tree.grids()->existingGridAt(2));
     bar->setValue(0);
-    QCOMPARE(big.model->existingGridAt(1), grid.data());
+    QCOMPARE(big.tree.grids()->existingGridAt(1), grid.data());
     const QStringList faults = big.faultsInView();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
 }

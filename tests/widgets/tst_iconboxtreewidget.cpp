@@ -63,7 +63,7 @@ private slots:
     void settings();
     void setModelInstallsDelegateAndRelay();
     void setModelOfAnotherKind();
-    void setupCategory();
+    void gridsOpenInTheirRows();
 
     void contextMenu_data();
     void contextMenu();
@@ -162,7 +162,7 @@ void TestIconBoxTreeWidget::setModelOfAnotherKind()
     QVERIFY(!tree.indexWidget(model->index(0, 0)));
 }
 
-void TestIconBoxTreeWidget::setupCategory()
+void TestIconBoxTreeWidget::gridsOpenInTheirRows()
 {
     IconBoxTreeWidget tree;
     CategoryTree fixture(&tree);
@@ -171,16 +171,20 @@ void TestIconBoxTreeWidget::setupCategory()
         QCOMPARE(fixture.grid(row)->parentWidget(), tree.viewport());
         QVERIFY(!tree.indexWidget(fixture.categoryIndex(row)));
     }
-    // Announced twice, the grid's right-clicks still reach the controller once.
+    // A grid's right-clicks reach the controller once, also from a grid made again after the tree gave
+    // the first one back.
     QSignalSpy rightClicked(&tree, &IconBoxTreeWidget::rightClickedRunItem);
-    tree.setupCategory(fixture.grid(0), fixture.gridIndex(0));
-    emit fixture.grid(0)->rightClicked(fixture.grid(0)->model()->index(1, 0), fixture.grid(0));
+    QPointer<RunItemListWidget> first = fixture.grid(0);
+    emit first->rightClicked(first->model()->index(1, 0), first);
     QCOMPARE(rightClicked.count(), 1);
-
-    // A null grid opens no editor.
-    tree.closePersistentEditor(fixture.gridIndex(2));
-    tree.setupCategory(nullptr, fixture.gridIndex(2));
-    QVERIFY(!tree.indexWidget(fixture.gridIndex(2)));
+    tree.closePersistentEditor(fixture.gridIndex(0));
+    QVERIFY(!tree.grids()->existingGridAt(0));
+    QTRY_VERIFY(!first);
+    RunItemListWidget *again = fixture.grid(0);
+    QCOMPARE(tree.indexWidget(fixture.gridIndex(0)), again);
+    emit again->rightClicked(again->model()->index(2, 0), again);
+    QCOMPARE(rightClicked.count(), 2);
+    QCOMPARE(rightClicked.at(1), (QList<QVariant>{101, 2}));
     fixture.tester.reset();
 }
 

@@ -5,6 +5,7 @@
 // that what a key starts can be read back from a file.
 
 #include "../support/CategoryTree.h"
+#include "launch/RunItemStart.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/MainWindow.h"
 
@@ -114,9 +115,11 @@ void TestKeyboardNavigation::init()
                       "Top", "Viewer", "Zip"}),
             category(2, "Games", {"Chess", "Mines", "Solitaire"}), category(3, "Empty", {}),
             category(4, "Office", {"Writer", "Sheets", "Slides", "Mail", "Draw", "Base", "Reader"})});
-    // The controller's wiring of the filter field.
+    // The controller's wiring of the filter field and of the starts.
     connect(m_window->lineEdit(), &FilterLineEdit::filterChanged, m_window->treeWidget(),
             &IconBoxTreeWidget::updateFilter);
+    connect(m_fixture->model, &CategoryItemModel::runItemActivated, this,
+            [](RunItem *item) { startRunItem(*item); });
     // Narrow enough that Tools wraps onto three lines, high enough to show every grid whole.
     m_window->resize(200, 640);
     QVERIFY(CategoryTree::show(m_window.get()));

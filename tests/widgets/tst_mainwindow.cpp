@@ -36,34 +36,34 @@ void TestMainWindow::form_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("parentName");
     QTest::addColumn<QList<int>>("cell"); // row, column, row span, column span in gridLayout; empty: none
-    QTest::addRow("actionAdd_Category") << "actionAdd_Category"
+    QTest::addRow("addCategoryAction") << "addCategoryAction"
                                         << "QAction"
                                         << "MainWindow" << QList<int>();
-    QTest::addRow("actionQuit") << "actionQuit"
+    QTest::addRow("quitAction") << "quitAction"
                                 << "QAction"
                                 << "MainWindow" << QList<int>();
-    QTest::addRow("actionAdd_Applications") << "actionAdd_Applications"
+    QTest::addRow("addApplicationsAction") << "addApplicationsAction"
                                             << "QAction"
                                             << "MainWindow" << QList<int>();
-    QTest::addRow("actionUndo") << "actionUndo"
+    QTest::addRow("undoAction") << "undoAction"
                                 << "QAction"
                                 << "MainWindow" << QList<int>();
-    QTest::addRow("actionRedo") << "actionRedo"
+    QTest::addRow("redoAction") << "redoAction"
                                 << "QAction"
                                 << "MainWindow" << QList<int>();
     QTest::addRow("centralWidget") << "centralWidget"
                                    << "QWidget"
                                    << "MainWindow" << QList<int>();
-    QTest::addRow("gridLayout") << "gridLayout"
+    QTest::addRow("centralLayout") << "centralLayout"
                                 << "QGridLayout"
                                 << "centralWidget" << QList<int>();
-    QTest::addRow("lineEdit") << "lineEdit"
+    QTest::addRow("filterEdit") << "filterEdit"
                               << "FilterLineEdit"
                               << "centralWidget" << QList<int>{0, 0, 1, 1};
-    QTest::addRow("treeWidget") << "treeWidget"
+    QTest::addRow("categoryTree") << "categoryTree"
                                 << "IconBoxTreeWidget"
                                 << "centralWidget" << QList<int>{1, 0, 1, 1};
-    QTest::addRow("mainToolBar") << "mainToolBar"
+    QTest::addRow("toolBar") << "toolBar"
                                  << "QToolBar"
                                  << "MainWindow" << QList<int>();
     QTest::addRow("statusBar") << "statusBar"
@@ -90,7 +90,7 @@ void TestMainWindow::form()
     QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
     QCOMPARE(object->parent()->objectName(), parentName);
 
-    auto *layout = window.findChild<QGridLayout *>("gridLayout");
+    auto *layout = window.findChild<QGridLayout *>("centralLayout");
     QVERIFY(layout);
     QCOMPARE(layout->count(), 2);
     if (cell.isEmpty())
@@ -114,13 +114,13 @@ void TestMainWindow::window()
     QCOMPARE(window.centralWidget()->objectName(), "centralWidget");
     QVERIFY(window.centralWidget()->acceptDrops());
     QCOMPARE(window.statusBar()->objectName(), "statusBar");
-    auto *layout = window.findChild<QGridLayout *>("gridLayout");
+    auto *layout = window.findChild<QGridLayout *>("centralLayout");
     QCOMPARE(window.centralWidget()->layout(), layout);
     QCOMPARE(layout->spacing(), 6);
     QCOMPARE(layout->contentsMargins(), QMargins(0, 0, 0, 0));
     // The accessors hand out the form's widgets.
-    QCOMPARE(window.treeWidget(), window.findChild<IconBoxTreeWidget *>("treeWidget"));
-    QCOMPARE(window.lineEdit(), window.findChild<FilterLineEdit *>("lineEdit"));
+    QCOMPARE(window.treeWidget(), window.findChild<IconBoxTreeWidget *>("categoryTree"));
+    QCOMPARE(window.lineEdit(), window.findChild<FilterLineEdit *>("filterEdit"));
     // Shown for the first time, it keeps that size.
     QVERIFY(CategoryTree::show(&window));
     QCOMPARE(window.size(), QSize(400, 300));
@@ -146,7 +146,7 @@ void TestMainWindow::treeSettings()
 void TestMainWindow::toolBar()
 {
     MainWindow window;
-    auto *toolBar = window.findChild<QToolBar *>("mainToolBar");
+    auto *toolBar = window.findChild<QToolBar *>("toolBar");
     QVERIFY(toolBar);
     QCOMPARE(window.toolBarArea(toolBar), Qt::TopToolBarArea);
     QVERIFY(!toolBar->isMovable());
@@ -157,19 +157,19 @@ void TestMainWindow::toolBar()
     const QList<QAction *> actions = toolBar->actions();
     // The two actions of the first start keep their places; later ones follow them.
     QCOMPARE(actions.size(), 10);
-    QCOMPARE(actions.at(0), window.findChild<QAction *>("actionAdd_Category"));
+    QCOMPARE(actions.at(0), window.findChild<QAction *>("addCategoryAction"));
     QVERIFY(actions.at(1)->isSeparator());
-    QCOMPARE(actions.at(2), window.findChild<QAction *>("actionQuit"));
+    QCOMPARE(actions.at(2), window.findChild<QAction *>("quitAction"));
     QVERIFY(actions.at(3)->isSeparator());
-    QCOMPARE(actions.at(4), window.findChild<QAction *>("actionAdd_Applications"));
+    QCOMPARE(actions.at(4), window.findChild<QAction *>("addApplicationsAction"));
     QVERIFY(actions.at(5)->isSeparator());
-    QCOMPARE(actions.at(6), window.findChild<QAction *>("actionShow_Names"));
+    QCOMPARE(actions.at(6), window.findChild<QAction *>("showNamesAction"));
     // Undo and redo come after them, set apart.
     QVERIFY(actions.at(7)->isSeparator());
     QCOMPARE(actions.at(8), window.undoAction());
     QCOMPARE(actions.at(9), window.redoAction());
-    QCOMPARE(window.undoAction()->objectName(), "actionUndo");
-    QCOMPARE(window.redoAction()->objectName(), "actionRedo");
+    QCOMPARE(window.undoAction()->objectName(), "undoAction");
+    QCOMPARE(window.redoAction()->objectName(), "redoAction");
     QCOMPARE(window.undoAction()->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
     QCOMPARE(window.redoAction()->shortcuts(),
              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
@@ -209,15 +209,15 @@ void TestMainWindow::actions_data()
     QTest::addColumn<QString>("iconResource");
     QTest::addColumn<int>("menuRole");
     QTest::addColumn<QByteArray>("signal");
-    QTest::addRow("add") << "actionAdd_Category"
+    QTest::addRow("add") << "addCategoryAction"
                          << "Add Category"
                          << ":/img/add_16x16.png" << int(QAction::TextHeuristicRole)
                          << QByteArray(SIGNAL(addCategoryRequested()));
-    QTest::addRow("quit") << "actionQuit"
+    QTest::addRow("quit") << "quitAction"
                           << "Quit"
                           << ":/img/quit_16x16.png" << int(QAction::QuitRole)
                           << QByteArray(SIGNAL(quitRequested()));
-    QTest::addRow("applications") << "actionAdd_Applications"
+    QTest::addRow("applications") << "addApplicationsAction"
                                   << "Add installed applications"
                                   << ":/img/apps_16x16.png" << int(QAction::TextHeuristicRole)
                                   << QByteArray(SIGNAL(addApplicationsRequested()));
@@ -257,7 +257,7 @@ void TestMainWindow::actions()
 
     // Hovering shows the status tip in the status bar.
     QVERIFY(CategoryTree::show(&window));
-    auto *toolBar = window.findChild<QToolBar *>("mainToolBar");
+    auto *toolBar = window.findChild<QToolBar *>("toolBar");
     action->showStatusText(toolBar->widgetForAction(action));
     QCOMPARE(window.statusBar()->currentMessage(), statusTip);
 }
@@ -299,7 +299,7 @@ void TestMainWindow::noContextMenus()
 {
     MainWindow window;
     QVERIFY(CategoryTree::show(&window));
-    auto *toolBar = window.findChild<QToolBar *>("mainToolBar");
+    auto *toolBar = window.findChild<QToolBar *>("toolBar");
     const auto rightClick = [](QWidget *widget, const QPoint &position) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, position, widget->mapToGlobal(position));
         QApplication::sendEvent(widget, &event);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/CategoryItemModel.h"
+#include "models/RunItemListModel.h"
 #include "store/Category.h"
 #include "store/RunItem.h"
 #include "widgets/GridCell.h"
+#include "widgets/GridPool.h"
 #include "widgets/RunItemDelegate.h"
 #include "widgets/RunItemListWidget.h"
 
@@ -40,7 +42,7 @@ private slots:
     void handsOutTheExistingGrid();
     void measuresRowsWithoutGrids_data();
     void measuresRowsWithoutGrids();
-    void releasedGridGoesBackToTheModel();
+    void releasedGridGoesBackToThePool();
     void relaysResizesAsSizeHintChanges();
     void gridEventsAreNotEditing_data();
     void gridEventsAreNotEditing();
@@ -51,10 +53,12 @@ void TestRunItemDelegate::handsOutTheExistingGrid()
     QWidget viewport;
     CategoryItemModel model;
     model.setCategories({makeCategory(1), makeCategory(2), makeCategory(3)});
-    RunItemDelegate delegate(&model, nullptr);
-    // Grids are made when first asked for; the delegate hands out the model's and makes none itself.
+    GridPool pool(nullptr);
+    pool.setModel(&model);
+    RunItemDelegate delegate(&pool, nullptr);
+    // Grids are made when first asked for; the delegate hands out the pool's and makes none itself.
     QCOMPARE(gridCount(), 0);
-    QWidget *held = model.widgetAt(2);
+    QWidget *held = pool.gridAt(2);
     QVERIFY(held);
     const int grids = gridCount();
 
@@ -67,7 +71,7 @@ void TestRunItemDelegate::handsOutTheExistingGrid()
     QCOMPARE(delegate.createEditor(&viewport, QStyleOptionViewItem(), model.index(1, 0)), nullptr);
     QCOMPARE(delegate.createEditor(&viewport, QStyleOptionViewItem(), QModelIndex()), nullptr);
     QCOMPARE(gridCount(), grids);
-    QCOMPARE(model.widgetAt(1)->parentWidget(), nullptr);
+    QCOMPARE(pool.gridAt(1)->parentWidget(), nullptr);
 }
 
 void TestRunItemDelegate::measuresRowsWithoutGrids_data()
@@ -98,6 +102,7 @@ void TestRunItemDelegate::measuresRowsWithoutGrids()
     view.resize(300 + view.frameWidth() * 2, 300);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *model = new CategoryItemModel(&view);
+    auto *pool = new GridPool(&view, &view);
     auto *category = makeCategory(1);
     for (int i = 0; i < items; ++i) {
         auto *item = new RunItem;
@@ -105,9 +110,10 @@ void TestRunItemDelegate::measuresRowsWithoutGrids()
         category->addRunItem(item);
     }
     model->setCategories({category});
-    model->setNamesShown(names);
+    pool->setModel(model);
+    pool->setNamesShown(names);
     view.setModel(model);
-    auto *delegate = new RunItemDelegate(model, &view);
+    auto *delegate = new RunItemDelegate(pool, &view);
     view.setItemDelegate(delegate);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -117,7 +123,7 @@ void TestRunItemDelegate::measuresRowsWithoutGrids()
     const QModelIndex gridRow = model->index(0, 0, model->index(0, 0));
     QStyleOptionViewItem option;
     option.widget = &view;
-    QCOMPARE(model->existingGridAt(0), nullptr);
+    QCOMPARE(pool->existingGridAt(0), nullptr);
     if (names) {
         const QSize cell = GridCell::withNames(view.viewport()->fontMetrics());
         height = RunItemListWidget::heightFor(model->visibleItemCount(0), 300, cell);
@@ -126,10 +132,10 @@ void TestRunItemDelegate::measuresRowsWithoutGrids()
     QCOMPARE(delegate->sizeHint(option, gridRow), QSize(300, height));
     // Switching names on or off tells the tree that the row's height changes.
     QSignalSpy relayed(delegate, &QAbstractItemDelegate::sizeHintChanged);
-    model->setNamesShown(!names);
+    pool->setNamesShown(!names);
     QTRY_COMPARE(relayed.count(), 1); // right away, or at the end of a pass that already relayed
     QVERIFY(delegate->sizeHint(option, gridRow).height() != height);
-    model->setNamesShown(names);
+    pool->setNamesShown(names);
     QCOMPARE(delegate->sizeHint(option, gridRow), QSize(300, height));
     // The grid, once made, asks for the same height.
     auto *grid = qobject_cast<RunItemListWidget *>(delegate->createEditor(view.viewport(), option, gridRow));
@@ -139,35 +145,37 @@ void TestRunItemDelegate::measuresRowsWithoutGrids()
     QCOMPARE(delegate->sizeHint(option, gridRow), QSize(300, height));
 }
 
-void TestRunItemDelegate::releasedGridGoesBackToTheModel()
+void TestRunItemDelegate::releasedGridGoesBackToThePool()
 {
     QTreeView view;
     auto *model = new CategoryItemModel(&view);
+    auto *pool = new GridPool(&view, &view);
     model->setCategories({makeCategory(1), makeCategory(2)});
     view.setModel(model);
-    view.setItemDelegate(new RunItemDelegate(model, &view));
+    pool->setModel(model);
+    view.setItemDelegate(new RunItemDelegate(pool, &view));
     view.expandAll();
     const QModelIndex gridRow = model->index(0, 0, model->index(1, 0));
     view.openPersistentEditor(gridRow);
-    QPointer<RunItemListWidget> grid = model->existingGridAt(1);
+    QPointer<RunItemListWidget> grid = pool->existingGridAt(1);
     QVERIFY(grid);
+    QCOMPARE(view.indexWidget(gridRow), grid.data());
     QPointer<QAbstractItemModel> runItems =
         static_cast<QSortFilterProxyModel *>(grid->model())->sourceModel();
-    QCOMPARE(runItems->parent(), grid.data());
+    QCOMPARE(runItems.data(), model->runItemModelAt(1));
 
     // The row lives on: its run-item model stays with the category model, the grid goes.
     view.closePersistentEditor(gridRow);
-    QCOMPARE(model->existingGridAt(1), nullptr);
-    QCOMPARE(runItems->parent(), model);
+    QCOMPARE(pool->existingGridAt(1), nullptr);
     QTRY_VERIFY(!grid);
     QVERIFY(runItems);
+    QCOMPARE(runItems->parent(), model);
     // Asked for again, the row gets a new grid over the same run-item model.
     view.openPersistentEditor(gridRow);
-    RunItemListWidget *again = model->existingGridAt(1);
+    RunItemListWidget *again = pool->existingGridAt(1);
     QVERIFY(again);
     QCOMPARE(view.indexWidget(gridRow), again);
     QCOMPARE(static_cast<QSortFilterProxyModel *>(again->model())->sourceModel(), runItems.data());
-    QCOMPARE(runItems->parent(), again);
 }
 
 void TestRunItemDelegate::relaysResizesAsSizeHintChanges()
@@ -176,7 +184,9 @@ void TestRunItemDelegate::relaysResizesAsSizeHintChanges()
     viewport.resize(300, 300);
     CategoryItemModel model;
     model.setCategories({makeCategory(1), makeCategory(2), makeCategory(3)});
-    RunItemDelegate delegate(&model, nullptr);
+    GridPool pool(nullptr);
+    pool.setModel(&model);
+    RunItemDelegate delegate(&pool, nullptr);
     QSignalSpy sizeHintChanged(&delegate, &QAbstractItemDelegate::sizeHintChanged);
     const QModelIndex gridRow = model.index(0, 0, model.index(1, 0));
     QWidget *grid = delegate.createEditor(&viewport, QStyleOptionViewItem(), gridRow);
@@ -237,7 +247,9 @@ void TestRunItemDelegate::gridEventsAreNotEditing()
     QFETCH(int, key);
     CategoryItemModel model;
     model.setCategories({makeCategory(1)});
-    RunItemDelegate delegate(&model, nullptr);
+    GridPool pool(nullptr);
+    pool.setModel(&model);
+    RunItemDelegate delegate(&pool, nullptr);
     QSignalSpy commits(&delegate, &QAbstractItemDelegate::commitData);
     QSignalSpy closes(&delegate, &QAbstractItemDelegate::closeEditor);
     auto event = [&]() -> std::unique_ptr<QEvent> {
@@ -248,7 +260,7 @@ void TestRunItemDelegate::gridEventsAreNotEditing()
 
     // The delegate watches its grids as a view watches every editor. Return's end of an edit would
     // come from the event loop.
-    QWidget *grid = model.widgetAt(0);
+    QWidget *grid = pool.gridAt(0);
     std::unique_ptr<QEvent> sent = event();
     QVERIFY(!static_cast<QObject &>(delegate).eventFilter(grid, sent.get()));
     QCoreApplication::processEvents();

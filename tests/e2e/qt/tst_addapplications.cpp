@@ -104,7 +104,7 @@ DialogVisit AddApplicationsTest::runDialog(const QStringList &tick, int category
                 dialog->reject();
         },
         &answered);
-    auto *action = window()->findChild<QAction *>("actionAdd_Applications");
+    auto *action = window()->findChild<QAction *>("addApplicationsAction");
     if (action)
         action->trigger();
     if (!answered)
@@ -163,7 +163,7 @@ void AddApplicationsTest::sameAsADrop()
         input->setTextValue("Dropped");
         input->accept();
     });
-    window()->findChild<QAction *>("actionAdd_Category")->trigger();
+    window()->findChild<QAction *>("addCategoryAction")->trigger();
     const int dropped = categoryId("Dropped");
     QVERIFY(dropped > 0);
 
@@ -227,7 +227,7 @@ void AddApplicationsTest::quit()
 {
     QVERIFY(AppHarness::saveArtefact(window(), "addapplications", "final.png"));
     m_quitRequested = true;
-    window()->findChild<QAction *>("actionQuit")->trigger();
+    window()->findChild<QAction *>("quitAction")->trigger();
 }
 
 int main(int argc, char **argv)

@@ -28,6 +28,7 @@
 #include "system/currentExecutable.h"
 #include "widgets/FilterLineEdit.h"
 #include "widgets/GridCell.h"
+#include "widgets/GridPool.h"
 #include "widgets/IconBoxTreeWidget.h"
 #include "widgets/MainWindow.h"
 #include "widgets/RunItemListWidget.h"
@@ -51,6 +52,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -164,9 +166,9 @@ QStringList describeFile()
     return lines;
 }
 
-RunItem *newRunItem(const QString &name, const QString &filePath)
+std::unique_ptr<RunItem> newRunItem(const QString &name, const QString &filePath)
 {
-    auto *item = new RunItem;
+    auto item = std::make_unique<RunItem>();
     item->setName(name);
     item->setFilePath(filePath);
     item->setIconPath(QString(PEXO_TEST_DATA_DIR) + "/icons/image.png");
@@ -177,10 +179,7 @@ RunItem *newRunItem(const QString &name, const QString &filePath)
 const char *const kSlotSignatures[] = {
     "init()",
     "addCategory()",
-    "addRunItem(RunItem*,int)",
-    "addRunItem(RunItem*,Category*)",
-    "deleteCategory(Category*)",
-    "deleteRunItem(RunItem*)",
+    "startActivatedRunItem(RunItem*)",
     "editRunItem(int,int)",
     "editRunItem(RunItem*)",
     "renameCategory(Category*)",
@@ -358,7 +357,7 @@ void ApplicationTest::addCategory()
     InputSeen seen;
     const auto answerer = answerInput(answer, &seen);
     // The tool bar's action: the window turns it into addCategoryRequested, which reaches the slot.
-    auto *action = m_app->mainWindow->findChild<QAction *>("actionAdd_Category");
+    auto *action = m_app->mainWindow->findChild<QAction *>("addCategoryAction");
     QVERIFY(action);
     action->trigger();
 
@@ -384,8 +383,8 @@ void ApplicationTest::addCategory()
     const QModelIndex index = model()->indexOfCategory(category->id());
     QCOMPARE(index.row(), rowsBefore);
     QVERIFY(tree()->isExpanded(index));
-    // The category's grid opens in the tree as soon as the tree lays the new row out (the categoryAdded
-    // connection).
+    // The category's grid opens in the tree as soon as the tree lays the new row out (its grid pool
+    // opens every grid it makes).
     QTRY_VERIFY(gridOf(category));
     RunItemListWidget *grid = gridOf(category);
     QCOMPARE(grid->property("categoryId").toInt(), category->id());
@@ -492,12 +491,13 @@ void ApplicationTest::addRunItem()
     RunItemListWidget *grid = gridOf(category);
     QVERIFY(grid);
 
-    RunItem *item = newRunItem(name, filePath);
+    std::unique_ptr<RunItem> dropped = newRunItem(name, filePath);
+    RunItem *item = dropped.get(); // looked at only when it was added
     if (databaseRefuses)
         QVERIFY(execute("PRAGMA query_only = ON"));
-    // Files dropped on a category's grid: the tree announces each new item with the category's id.
+    // Files dropped on a category's grid: the tree hands each new item over with the category's id.
     // A refused item is deleted by the controller (a leak would show in the sanitizer build).
-    emit tree()->runItemDropped(item, knownCategory ? category->id() : 4711);
+    tree()->handOverDroppedItem(std::move(dropped), knownCategory ? category->id() : 4711);
     if (databaseRefuses)
         QVERIFY(execute("PRAGMA query_only = OFF"));
 
@@ -655,8 +655,8 @@ void ApplicationTest::movesReachTheStore()
     Category *target = makeCategory("Target");
     QVERIFY(source && target);
     for (const QString &name : {QString("one"), QString("two"), QString("three")})
-        emit tree()->runItemDropped(newRunItem(name, "/usr/bin/" + name), source->id());
-    emit tree()->runItemDropped(newRunItem("four", "/usr/bin/four"), target->id());
+        tree()->handOverDroppedItem(newRunItem(name, "/usr/bin/" + name), source->id());
+    tree()->handOverDroppedItem(newRunItem("four", "/usr/bin/four"), target->id());
     QCOMPARE(int(source->runItems().size()), 3);
 
     // Reordering inside a category: the model announces the new positions, the store writes them.
@@ -738,7 +738,7 @@ void ApplicationTest::undoAndRedoEachKind()
     InputSeen seen;
 
     if (kind == "drop") {
-        emit tree()->runItemDropped(newRunItem("five", "/usr/bin/five"), source->id());
+        tree()->handOverDroppedItem(newRunItem("five", "/usr/bin/five"), source->id());
     } else if (kind == "delete key") {
         RunItemListWidget *grid = gridOf(source);
         grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -802,7 +802,7 @@ void ApplicationTest::deleteCategory()
     QVERIFY(category);
     // Enough rows with icons that removing them frees pages of the file (compacted when quitting).
     for (int i = 0; i < 40; ++i)
-        emit tree()->runItemDropped(newRunItem(QString("doomed %1").arg(i), "/usr/bin/doomed"),
+        tree()->handOverDroppedItem(newRunItem(QString("doomed %1").arg(i), "/usr/bin/doomed"),
                                     category->id());
     QCOMPARE(int(category->runItems().size()), 40);
     const int id = category->id();
@@ -1077,14 +1077,14 @@ void ApplicationTest::showNamesToggle()
     RunItemListWidget *grid = gridOf(tools);
     QVERIFY(grid);
     QCOMPARE(grid->gridSize(), QSize(36, 36));
-    auto *action = m_app->mainWindow->findChild<QAction *>("actionShow_Names");
+    auto *action = m_app->mainWindow->findChild<QAction *>("showNamesAction");
     QVERIFY(action && action->isCheckable() && !action->isChecked());
     // After the two actions of the tool bar.
-    const QList<QAction *> bar = m_app->mainWindow->findChild<QToolBar *>("mainToolBar")->actions();
-    QVERIFY(bar.indexOf(action) > bar.indexOf(m_app->mainWindow->findChild<QAction *>("actionQuit")));
+    const QList<QAction *> bar = m_app->mainWindow->findChild<QToolBar *>("toolBar")->actions();
+    QVERIFY(bar.indexOf(action) > bar.indexOf(m_app->mainWindow->findChild<QAction *>("quitAction")));
 
     action->trigger();
-    QVERIFY(model()->namesShown());
+    QVERIFY(tree()->grids()->namesShown());
     QCOMPARE(grid->gridSize(), GridCell::withNames(grid->fontMetrics()));
     QTRY_COMPARE(grid->height(), grid->sizeHint().height());
     QTRY_COMPARE(tree()->visualRect(model()->index(0, 0, model()->indexOfCategory(tools->id()))).height(),
@@ -1093,13 +1093,13 @@ void ApplicationTest::showNamesToggle()
     QVERIFY(later);
     // Made while names are shown (the row may be out of sight, so the grid is asked for).
     const int laterRow = model()->indexOfCategory(later->id()).row();
-    QVERIFY(model()->gridAt(laterRow) && model()->gridAt(laterRow)->namesShown());
+    QVERIFY(tree()->grids()->gridAt(laterRow) && tree()->grids()->gridAt(laterRow)->namesShown());
 
     QFile::remove("config.ini");
     QVERIFY(QMetaObject::invokeMethod(m_app, "saveSettings"));
     QCOMPARE(QSettings("config.ini", QSettings::IniFormat).value("showNames").toString(), "true");
     action->trigger();
-    QVERIFY(!model()->namesShown());
+    QVERIFY(!tree()->grids()->namesShown());
     QCOMPARE(grid->gridSize(), QSize(36, 36));
     m_app->restoreSettings();
     QVERIFY(action->isChecked() && grid->namesShown());
@@ -1108,7 +1108,7 @@ void ApplicationTest::showNamesToggle()
     QSettings("config.ini", QSettings::IniFormat).setValue("geometry", m_app->mainWindow->saveGeometry());
     m_app->restoreSettings();
     QVERIFY(!action->isChecked() && !grid->namesShown());
-    QVERIFY(model()->gridAt(laterRow) && !model()->gridAt(laterRow)->namesShown());
+    QVERIFY(tree()->grids()->gridAt(laterRow) && !tree()->grids()->gridAt(laterRow)->namesShown());
     emit tree()->deleteCategoryRequested(model()->indexOfCategory(later->id()));
 }
 
@@ -1299,7 +1299,7 @@ void ApplicationTest::quitSequence()
     // The category deleted earlier left free pages; quitting compacts the file.
     QVERIFY(number("PRAGMA freelist_count") > 0);
     QFile::remove("config.ini");
-    auto *action = window->findChild<QAction *>("actionQuit");
+    auto *action = window->findChild<QAction *>("quitAction");
     QVERIFY(action);
 
     m_quitRequested = true;

@@ -316,7 +316,7 @@ void LaunchingTest::trayTellsWhileTheWindowIsHidden()
 
 void LaunchingTest::quit()
 {
-    auto *action = m_window->findChild<QAction *>("actionQuit");
+    auto *action = m_window->findChild<QAction *>("quitAction");
     QVERIFY(action);
     action->trigger();
 }
