@@ -137,7 +137,7 @@ void Application::createTrayIcon()
     const QIcon icon = ApplicationIcon::icon();
     QApplication::setWindowIcon(icon);
     trayIcon->setIcon(icon);
-    trayIcon->setToolTip(tr("Close Pexo with right click"));
+    trayIcon->setToolTip(QStringLiteral("Close Pexo with right click"));
     trayIcon->show();
 }
 

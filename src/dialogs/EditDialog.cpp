@@ -122,7 +122,7 @@ void EditDialog::selectPath()
 void EditDialog::selectWorkingDir()
 {
     const QString directory = QFileDialog::getExistingDirectory(
-        this, tr("Select working directory"), workingDirectory(), QFileDialog::ShowDirsOnly);
+        this, QStringLiteral("Select working directory"), workingDirectory(), QFileDialog::ShowDirsOnly);
     if (!directory.isEmpty())
         setBoundedText(ui->lineWorkingDir, QDir::toNativeSeparators(directory));
 }
