@@ -249,6 +249,35 @@ xs_window_visible() {
     [[ -n $(xs_windows_titled "$1") ]]
 }
 
+# xs_window_area WINDOW_ID: "X Y WIDTH HEIGHT" of the window on the screen; false when that cannot be had.
+xs_window_area() {
+    local area
+    area=$(xwininfo -id "$1" 2>/dev/null |
+        sed -n 's/^ *Absolute upper-left X: *//p; s/^ *Absolute upper-left Y: *//p; s/^ *Width: *//p; s/^ *Height: *//p' |
+        paste -sd' ' -)
+    [[ $area =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] && echo "$area"
+}
+
+# xs_window_painted WINDOW_ID: the window shows a picture of its own (a window not painted yet is one
+# colour) that holds still, the same as at the previous call for this window. A poll step for
+# xs_wait_until; the pictures are kept in $XS_DIR (or $TMPDIR) until it succeeds.
+xs_window_painted() {
+    local tool area shot colours
+    tool=$(xs_screenshot_tool) || return 1
+    area=$(xs_window_area "$1") || return 1
+    shot=${XS_DIR:-${TMPDIR:-/tmp}}/.painted.$$.$1
+    # shellcheck disable=SC2086 # four numbers
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$tool" "$shot.new.png" $area || return 1
+    read -r _ _ colours < <(ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$tool" --describe "$shot.new.png") ||
+        return 1
+    if ((colours > 1)) && [[ -f $shot.png ]] && cmp -s "$shot.png" "$shot.new.png"; then
+        rm -f "$shot.png" "$shot.new.png"
+        return 0
+    fi
+    mv -f "$shot.new.png" "$shot.png"
+    return 1
+}
+
 # xs_regex_quote TEXT: TEXT as an extended regular expression that matches it literally.
 xs_regex_quote() {
     # shellcheck disable=SC2016 # a sed expression, not the shell's

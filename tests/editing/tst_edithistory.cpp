@@ -194,6 +194,9 @@ struct Program
         for (const QString &name : names)
             history->addRunItem(newItem(name), target);
     }
+    // The files of one drop arrive in one pass of the event loop and make one step; whatever follows the
+    // drop comes in a later pass. Delivering what is posted now ends the pass.
+    static void endDrop() { QTest::qWait(0); }
     // The Delete key on the item's icon.
     void pressDelete(RunItem *item)
     {
@@ -301,11 +304,11 @@ void TestEditHistory::orderComesBackAfterDeletesAndAdds()
         Category *tools = program.addCategory("Tools");
         QVERIFY(tools);
         program.drop({"a", "b", "c", "d"}, tools);
-        QTest::qWait(0);
+        program.endDrop();
         program.pressDelete(program.item("a"));
         program.pressDelete(program.item("b"));
         program.drop({"e"}, tools);
-        QTest::qWait(0);
+        program.endDrop();
         program.drop({"f"}, tools);
         QCOMPARE(program.names("Tools"), QStringList({"c", "d", "e", "f"}));
         QVERIFY(program.consistent());
@@ -362,7 +365,7 @@ void TestEditHistory::orderSurvivesRandomChanges()
             } else {
                 program.history->redo();
             }
-            QTest::qWait(0); // the drop of the next step is another one
+            program.endDrop(); // the drop of the next step is another one
             QStringList shown;
             QStringList stored;
             QVERIFY2(program.consistent(&shown, &stored), qPrintable(QString("after step %1").arg(step)));
@@ -395,7 +398,7 @@ void TestEditHistory::undoAndRedoEachKind()
     Category *empty = program.addCategory("Empty");
     program.drop({"a", "b", "c"}, tools);
     program.drop({"x", "y"}, games);
-    QTest::qWait(0);
+    program.endDrop();
     program.tree->collapse(program.model->index(1, 0)); // Games is closed
     const int stepsBefore = program.history->stack().index();
     QStringList before;
@@ -517,12 +520,12 @@ void TestEditHistory::oneDropIsOneStep()
     Program program;
     Category *tools = program.addCategory("Tools");
     program.drop({"a"}, tools);
-    QTest::qWait(0);
+    program.endDrop();
     const int steps = program.history->stack().count();
     program.drop({"b", "c", "d"}, tools);
     QCOMPARE(program.history->stack().count(), steps + 1);
     QCOMPARE(program.history->stack().undoText(), QString("Add 3 items"));
-    QTest::qWait(0);
+    program.endDrop();
     program.drop({"e"}, tools);
     QCOMPARE(program.history->stack().count(), steps + 2);
 
@@ -559,7 +562,7 @@ void TestEditHistory::refusedChangesChangeNothing()
     Category *games = program.addCategory("Games");
     program.drop({"a", "b", "c"}, tools);
     program.drop({"x"}, games);
-    QTest::qWait(0);
+    program.endDrop();
     QStringList before;
     QVERIFY(program.consistent(&before));
     const int steps = program.history->stack().count();
@@ -594,7 +597,8 @@ void TestEditHistory::refusedChangesChangeNothing()
         program.history->renameCategory(games, "Plays");
     } else if (kind == "delete category") {
         emit program.tree->deleteCategoryRequested(program.model->index(0, 0));
-        QTest::qWait(0); // it is put back once the model is done with the removal
+        // It is put back once the model is done with the removal.
+        QTRY_VERIFY(program.category("Tools"));
     } else if (kind == "move category") {
         emit program.tree->moveCategoryRequested(program.model->index(0, 0), 1);
     }
@@ -625,8 +629,8 @@ void TestEditHistory::refusedCategoryDeleteComesBack()
     QVERIFY(execute("PRAGMA query_only = ON"));
     emit program.tree->deleteCategoryRequested(program.model->index(1, 0));
     QVERIFY(execute("PRAGMA query_only = OFF"));
-    QTest::qWait(0);
-    QCOMPARE(program.model->categories().indexOf(games), 1);
+    // It is put back once the model is done with the removal.
+    QTRY_COMPARE(program.model->categories().indexOf(games), 1);
     QVERIFY(!program.tree->isExpanded(program.model->index(1, 0)));
     QCOMPARE(program.names("Games"), QStringList({"x", "y"}));
     QCOMPARE(program.proxy(games)->rowCount(), 2);
@@ -645,7 +649,7 @@ void TestEditHistory::fullDiskChangesNothing()
     Category *games = program.addCategory("Games");
     program.drop({"a", "b"}, tools);
     program.drop({"x", "y"}, games);
-    QTest::qWait(0);
+    program.endDrop();
     QStringList before;
     QVERIFY(program.consistent(&before));
     const int steps = program.history->stack().count();
@@ -677,7 +681,7 @@ void TestEditHistory::fullDiskChangesNothing()
             program.history->addRunItem(noisyItem(QString("noise%1").arg(i)), tools);
         QVERIFY2(program.status().startsWith("Not saved: Add"), qPrintable(program.status()));
         emit program.tree->deleteCategoryRequested(program.model->index(1, 0));
-        QTest::qWait(0);
+        QTRY_VERIFY(program.category("Games"));
     }
     QVERIFY2(program.status().startsWith("Not saved: Delete category"), qPrintable(program.status()));
     QCOMPARE(program.history->stack().count(), steps);
@@ -737,7 +741,7 @@ void TestEditHistory::keysReachTheHistory()
     Program program;
     Category *tools = program.addCategory("Tools");
     program.drop({"a", "b"}, tools);
-    QTest::qWait(0);
+    program.endDrop();
     program.pressDelete(program.item("a"));
     QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
 

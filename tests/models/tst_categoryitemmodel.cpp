@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../support/CategoryTree.h"
 #include "../support/NoDesktopOpener.h"
 #include "models/CategoryItemModel.h"
 #include "models/RunItemListModel.h"
@@ -100,10 +101,7 @@ struct Tree
     bool show()
     {
         view.show();
-        if (!QTest::qWaitForWindowExposed(&view))
-            return false;
-        QTest::qWait(150); // the grids lay their icons out from a timer
-        return true;
+        return QTest::qWaitForWindowExposed(&view) && QTest::qWaitFor([this] { return gridsInPlace(&view); });
     }
     RunItemListWidget *grid(int row) const { return grids->gridAt(row); }
     Category *category(int row) const { return model->categories().at(row); }
@@ -645,7 +643,7 @@ void TestCategoryItemModel::dropsAsTheUserSeesThem()
     std::unique_ptr<QMimeData> mime(source->model()->mimeData({source->model()->index(sourceRow, 0)}));
     // The filter is typed while the drag is under way; it hides Terminal, the first item of B.
     emit tree.model->filterChanged(pattern);
-    QTest::qWait(150);
+    QTRY_VERIFY(gridsInPlace(&tree.view));
 
     const QPoint position = targetItem < 0
                                 ? QPoint(target->width() - 5, target->height() - 5)
@@ -757,7 +755,7 @@ void TestCategoryItemModel::storeKeepsWhatTheDropsDid()
         QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(0, 0)).center(),
                        paint.get(), Qt::MoveAction));
         // Clock onto Paint, inside B: it takes Paint's place.
-        QTest::qWait(150);
+        QTRY_VERIFY(gridsInPlace(&tree.view));
         std::unique_ptr<QMimeData> clock(gridB->model()->mimeData({gridB->model()->index(2, 0)}));
         QVERIFY(dropOn(gridB->viewport(), gridB->visualRect(gridB->model()->index(0, 0)).center(),
                        clock.get(), Qt::MoveAction));

@@ -220,20 +220,22 @@ void TestRunItemIcon::gridPaintsAtTheScreensRatio()
     parent.show();
     grid->updateSize();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
-    QTest::qWait(150); // the icon view lays its items out from a timer
 
     // No focus frame or selection over an icon.
     grid->selectionModel()->clear();
     const qreal ratio = grid->devicePixelRatioF();
     QVERIFY2(ratio > 1, "run with QT_SCALE_FACTOR above 1");
     const int side = qRound(32 * ratio);
+    // Asked where its items are, the icon view places them at once rather than from its timer, so that
+    // the picture shows them there.
+    const QList<QRect> items{grid->visualRect(proxy->index(0, 0)), grid->visualRect(proxy->index(1, 0))};
     const QImage painted = premultiplied(grid->viewport()->grab().toImage());
     for (int row = 0; row < 2; ++row) {
         const QString file = category.runItemAt(row)->name();
         const QImage reference = sourceAt(fixture(file), side);
         QVERIFY(!reference.isNull());
         // The icon sits at the top of its item, centred across; look for it pixel by pixel around there.
-        const QRect item = grid->visualRect(proxy->index(row, 0));
+        const QRect &item = items.at(row);
         const QRect area(qFloor(item.left() * ratio), qFloor(item.top() * ratio), qCeil(item.width() * ratio),
                          qCeil(8 * ratio));
         bool found = false;

@@ -346,7 +346,7 @@ void TestFileDrop::categoryWithoutValidId()
 {
     m_tree->model->appendCategory(makeCategory(0, "Unsaved", {}));
     m_window->treeWidget()->expandAll();
-    QTest::qWait(50);
+    QTRY_VERIFY(gridsInPlace(m_window->treeWidget()));
     QMimeData mime;
     mime.setUrls({tempUrl("report.txt")});
     dropAt(m_window->treeWidget()->viewport(), m_tree->onGridRow(3), &mime);

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -186,7 +187,11 @@ void TestFilterLineEdit::clearIcon()
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     if (expected == "resource") {
-        QTest::qWait(20);
+        // The look-up is made from the event loop once the field shows: done once a call posted after it
+        // has run.
+        bool lookedUp = false;
+        QTimer::singleShot(0, &edit, [&lookedUp] { lookedUp = true; });
+        QTRY_VERIFY(lookedUp);
         QCOMPARE(buttonImage(edit), resourceClearImage());
     } else {
         QTRY_COMPARE(buttonImage(edit).pixelColor(8, 8), colors.value(expected));

@@ -154,7 +154,8 @@ void TestFirstRun::hint()
         tree()->updateFilter("no such item");
     if (state == "deleted")
         m_model->deleteCategoryByIndex(m_model->index(0, 0));
-    QTest::qWait(50);
+    // Until then a grid closed or given up may still stand on the viewport, and be in the picture.
+    QTRY_VERIFY(gridsInPlace(tree()));
 
     const QImage picture = viewportPicture();
     if (shown) {
@@ -177,7 +178,7 @@ void TestFirstRun::hintFitsTheFirstWindow()
 {
     // The window of the first start: the whole text shows, none of it is cut at the edges.
     m_window->resize(400, 300);
-    QTest::qWait(50);
+    QTRY_COMPARE(m_window->size(), QSize(400, 300));
     const QImage picture = viewportPicture();
     const int edge = 4;
     const QRect inside = picture.rect().adjusted(edge, edge, -edge, -edge);

@@ -91,8 +91,9 @@ void TestGridCell::gridPaintsTwoLinesUnderTheIcon()
     parent.show();
     grid->updateSize();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
-    QTest::qWait(150); // the icon view lays its items out from a timer
 
+    // Asked where its item is, the icon view places its items at once rather than from its timer, so
+    // that the picture shows them there.
     const QRect cell = grid->visualRect(proxy->index(0, 0));
     QCOMPARE(cell.size(), grid->gridSize());
     const QImage image = grid->viewport()->grab().toImage();

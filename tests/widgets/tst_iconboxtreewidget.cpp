@@ -379,7 +379,7 @@ void TestIconBoxTreeWidget::rightClickedRunItem()
     CategoryTree fixture(&tree);
     QVERIFY(CategoryTree::show(&tree));
     tree.updateFilter(pattern);
-    QTest::qWait(150);
+    QTRY_VERIFY(gridsInPlace(&tree));
 
     RunItemListWidget *grid = fixture.grid(categoryRow);
     const QModelIndex visible = grid->model()->index(visibleRow, 0);

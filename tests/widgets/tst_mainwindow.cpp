@@ -37,14 +37,14 @@ void TestMainWindow::form_data()
     QTest::addColumn<QString>("parentName");
     QTest::addColumn<QList<int>>("cell"); // row, column, row span, column span in gridLayout; empty: none
     QTest::addRow("addCategoryAction") << "addCategoryAction"
-                                        << "QAction"
-                                        << "MainWindow" << QList<int>();
+                                       << "QAction"
+                                       << "MainWindow" << QList<int>();
     QTest::addRow("quitAction") << "quitAction"
                                 << "QAction"
                                 << "MainWindow" << QList<int>();
     QTest::addRow("addApplicationsAction") << "addApplicationsAction"
-                                            << "QAction"
-                                            << "MainWindow" << QList<int>();
+                                           << "QAction"
+                                           << "MainWindow" << QList<int>();
     QTest::addRow("undoAction") << "undoAction"
                                 << "QAction"
                                 << "MainWindow" << QList<int>();
@@ -55,17 +55,17 @@ void TestMainWindow::form_data()
                                    << "QWidget"
                                    << "MainWindow" << QList<int>();
     QTest::addRow("centralLayout") << "centralLayout"
-                                << "QGridLayout"
-                                << "centralWidget" << QList<int>();
+                                   << "QGridLayout"
+                                   << "centralWidget" << QList<int>();
     QTest::addRow("filterEdit") << "filterEdit"
-                              << "FilterLineEdit"
-                              << "centralWidget" << QList<int>{0, 0, 1, 1};
+                                << "FilterLineEdit"
+                                << "centralWidget" << QList<int>{0, 0, 1, 1};
     QTest::addRow("categoryTree") << "categoryTree"
-                                << "IconBoxTreeWidget"
-                                << "centralWidget" << QList<int>{1, 0, 1, 1};
+                                  << "IconBoxTreeWidget"
+                                  << "centralWidget" << QList<int>{1, 0, 1, 1};
     QTest::addRow("toolBar") << "toolBar"
-                                 << "QToolBar"
-                                 << "MainWindow" << QList<int>();
+                             << "QToolBar"
+                             << "MainWindow" << QList<int>();
     QTest::addRow("statusBar") << "statusBar"
                                << "QStatusBar"
                                << "MainWindow" << QList<int>();
@@ -274,7 +274,7 @@ void TestMainWindow::closeOnlyHides()
     QVERIFY(!window->close());
     QVERIFY(window->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTest::qWait(20);
+    QVERIFY(waitForPostedEvents());
     QVERIFY(window);
     QVERIFY(tree);
 

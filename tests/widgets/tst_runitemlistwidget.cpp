@@ -44,12 +44,10 @@ struct GridFixture
     {
         parent.show();
         grid->updateSize();
-        if (!QTest::qWaitForWindowExposed(&parent))
-            return false;
-        // The icon view lays its items out from a timer.
-        QTest::qWait(150);
-        return true;
+        return QTest::qWaitForWindowExposed(&parent) && QTest::qWaitFor([this] { return fitted(); });
     }
+    // The grid has taken in its items: as high as they need (it refits from the event loop).
+    bool fitted() const { return grid->height() == grid->sizeHint().height(); }
     QPoint centerOf(int row) const { return grid->visualRect(proxy->index(row, 0)).center(); }
 
     Category category;
@@ -326,7 +324,7 @@ void TestRunItemListWidget::rightClick()
     f.category.runItemAt(4)->setName("Calculator");
     QVERIFY(f.show());
     f.proxy->setFilterWildcard("calc");
-    QTest::qWait(150);
+    QTRY_VERIFY(f.fitted());
     QSignalSpy clicked(f.grid, &RunItemListWidget::rightClicked);
 
     QTest::mouseClick(f.grid->viewport(), Qt::RightButton, {}, QPoint(200, 30));
@@ -447,9 +445,13 @@ void TestRunItemListWidget::missingFilesAreDimmed()
     // Neither selected: a selected icon is tinted.
     f.grid->selectionModel()->clear();
 
+    // Asked where its items are, an icon view places them at once rather than from its timer, so that
+    // the picture shows them there.
+    const QList<QRect> cells{f.grid->visualRect(f.proxy->index(0, 0)),
+                             f.grid->visualRect(f.proxy->index(1, 0))};
     const QImage shot = f.grid->viewport()->grab().toImage();
     const auto iconCentre = [&](int row) {
-        const QRect cell = f.grid->visualRect(f.proxy->index(row, 0));
+        const QRect &cell = cells.at(row);
         return shot.pixelColor(cell.center().x(), cell.top() + 18);
     };
     const QColor base = f.grid->palette().color(QPalette::Base);
