@@ -402,8 +402,8 @@ void TestInstanceStart::anotherCopyHoldsTheCatalogue()
     if (!carriedOut.isEmpty())
         QVERIFY2(instance->waitForLine(carriedOut), qPrintable(instance->diagnostics()));
     QVERIFY2(everythingEarlierWasRead(*instance, second), qPrintable(instance->diagnostics()));
-    QCOMPARE(instance->lines().mid(2),
-             (carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut}) << "export /last.json");
+    QCOMPARE(instance->lines().mid(2), (carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut})
+                                           << "export /last.json");
     // The second copy keeps no name of its own behind.
     QCOMPARE(runtimeEntries(), namesOfTheFirst);
 }
@@ -457,8 +457,8 @@ void TestInstanceStart::handOverOnlyTakesNoNames()
         if (!carriedOut.isEmpty())
             QVERIFY2(instance->waitForLine(carriedOut), qPrintable(instance->diagnostics()));
         QVERIFY2(everythingEarlierWasRead(*instance, m_probe), qPrintable(instance->diagnostics()));
-        QCOMPARE(instance->lines().mid(2),
-                 (carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut}) << "export /last.json");
+        QCOMPARE(instance->lines().mid(2), (carriedOut.isEmpty() ? QStringList() : QStringList{carriedOut})
+                                               << "export /last.json");
     }
     QCOMPARE(runtimeEntries(), namesBefore);
 }
