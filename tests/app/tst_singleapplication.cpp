@@ -3,6 +3,7 @@
 // starts the way the instance program does and prints every message its SingleApplication receives.
 // Later starts are real starts of the probe (InstanceStart hands their command over), or this test
 // talking to the owner's socket directly, frame by frame.
+#include "../support/LineProcess.h"
 #include "instance/InstanceMessageFrame.h"
 #include "instance/LocalSocketConnection.h"
 
@@ -15,50 +16,13 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = LineProcess::WaitMs;
 
 // One run of tests/helpers/single_instance_probe, read line by line.
-class Probe
+class Probe : public LineProcess
 {
 public:
-    Probe(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-          const QString &workingFolder = QString())
-    {
-        process.setProcessEnvironment(environment);
-        if (!workingFolder.isEmpty())
-            process.setWorkingDirectory(workingFolder);
-        process.start(program, arguments);
-    }
-    ~Probe()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    QStringList lines()
-    {
-        readLines();
-        return m_lines;
-    }
-
-    bool waitForLine(const QString &line, int timeoutMs = kWaitMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            readLines();
-            if (m_lines.contains(line))
-                return true;
-            if (deadline.hasExpired())
-                return false;
-            if (!process.waitForReadyRead(int(deadline.remainingTime())) &&
-                process.state() == QProcess::NotRunning) {
-                readLines();
-                return m_lines.contains(line);
-            }
-        }
-    }
+    using LineProcess::LineProcess;
 
     // Ends an owner the way the tests let it end: its standard input closes.
     bool finish()
@@ -67,31 +31,6 @@ public:
         return process.waitForFinished(kWaitMs) && process.exitStatus() == QProcess::NormalExit &&
                process.exitCode() == 0;
     }
-
-    QString errors()
-    {
-        m_errors += QString::fromUtf8(process.readAllStandardError());
-        return m_errors;
-    }
-
-    QString diagnostics() { return "stdout: " + lines().join(" | ") + "\nstderr: " + errors(); }
-
-    QProcess process;
-
-private:
-    void readLines()
-    {
-        m_partial += process.readAllStandardOutput();
-        qsizetype end;
-        while ((end = m_partial.indexOf('\n')) >= 0) {
-            m_lines << QString::fromUtf8(m_partial.left(end));
-            m_partial.remove(0, end + 1);
-        }
-    }
-
-    QStringList m_lines;
-    QByteArray m_partial;
-    QString m_errors;
 };
 
 // Sends `frame` to the owner listening at `socket` and says whether it acknowledged it.

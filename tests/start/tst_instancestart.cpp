@@ -5,6 +5,7 @@
 // --instance, which starts the way the program does and carries commands out with stand-ins); the
 // start under test runs in this process.
 
+#include "../support/LineProcess.h"
 #include "instance/LocalSocketListener.h"
 #include "start/InstanceStart.h"
 
@@ -14,68 +15,17 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = LineProcess::WaitMs;
 
 // One instance process, read line by line.
-class Instance
+class Instance : public LineProcess
 {
 public:
     Instance(const QString &program, const QString &folder, const QStringList &probeOptions,
              const QStringList &arguments, const QProcessEnvironment &environment)
-    {
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(folder);
-        process.start(program, QStringList{"--instance"} + probeOptions + QStringList{"--"} + arguments);
-    }
-    ~Instance()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    bool waitForLine(const QString &line, int timeoutMs = kWaitMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            readLines();
-            if (m_lines.contains(line))
-                return true;
-            if (deadline.hasExpired())
-                return false;
-            if (!process.waitForReadyRead(int(deadline.remainingTime())) &&
-                process.state() == QProcess::NotRunning) {
-                readLines();
-                return m_lines.contains(line);
-            }
-        }
-    }
-    QStringList lines()
-    {
-        readLines();
-        return m_lines;
-    }
-    QString diagnostics()
-    {
-        return "stdout: " + lines().join(" | ") +
-               "\nstderr: " + QString::fromUtf8(process.readAllStandardError());
-    }
-
-    QProcess process;
-
-private:
-    void readLines()
-    {
-        m_partial += process.readAllStandardOutput();
-        qsizetype end;
-        while ((end = m_partial.indexOf('\n')) >= 0) {
-            m_lines << QString::fromUtf8(m_partial.left(end));
-            m_partial.remove(0, end + 1);
-        }
-    }
-    QStringList m_lines;
-    QByteArray m_partial;
+        : LineProcess(program, QStringList{"--instance"} + probeOptions + QStringList{"--"} + arguments,
+                      environment, folder)
+    {}
 };
 
 // Holds a lock file the way an owner does, without listening anywhere: an instance that is ending,
