@@ -301,8 +301,8 @@ void Application::startActivatedRunItem(RunItem *runItem)
     if (!runItem)
         return;
     const bool wasMissing = runItem->isFileMissing();
-    // A failed start is reported by the item itself (to the launch monitor); here it only shows in the
-    // item's looks.
+    // startRunItem tells the launch monitor of a failed start; here it only shows in the item's looks,
+    // once the start found its file gone, or back.
     startRunItem(*runItem);
     if (runItem->isFileMissing() != wasMissing)
         categoryModel->refreshRunItem(runItem, {RunItemRoles::FileMissing, Qt::ToolTipRole});
