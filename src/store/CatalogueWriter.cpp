@@ -112,6 +112,21 @@ QString CatalogueWriter::refusalReason() const
                                                  : m_catalogue.accessProblem();
 }
 
+bool CatalogueWriter::execute(const QString &statement,
+                              std::initializer_list<std::pair<QString, QVariant>> values)
+{
+    QSqlQuery query(database());
+    bool ok = query.prepare(statement);
+    if (ok) {
+        for (const auto &[name, value] : values)
+            query.bindValue(name, value);
+        ok = query.exec();
+    }
+    if (!ok)
+        logFailure(query);
+    return ok;
+}
+
 bool CatalogueWriter::logFailure(const QSqlQuery &query)
 {
     const QSqlError error = query.lastError();
@@ -258,14 +273,8 @@ bool CatalogueWriter::deleteRunItem(RunItem *item)
     if (!scope.isOpen())
         return false;
 
-    QSqlQuery query(database());
-    bool deleted = query.prepare(QStringLiteral("DELETE FROM RunItem WHERE ri_id=:ri_id"));
-    if (deleted) {
-        query.bindValue(QStringLiteral(":ri_id"), item->id());
-        deleted = query.exec();
-    }
-    if (!deleted)
-        logFailure(query);
+    const bool deleted = execute(QStringLiteral("DELETE FROM RunItem WHERE ri_id=:ri_id"),
+                                 {{QStringLiteral(":ri_id"), item->id()}});
     const bool committed = scope.commit();
     return deleted && committed;
 }
@@ -278,17 +287,10 @@ void CatalogueWriter::updateCategory(Category *category)
     if (!scope.isOpen())
         return;
 
-    QSqlQuery query(database());
-    bool ok = query.prepare(
-        QStringLiteral("UPDATE Category SET position=:position, name=:name WHERE cat_id=:cat_id"));
-    if (ok) {
-        query.bindValue(QStringLiteral(":cat_id"), category->id());
-        query.bindValue(QStringLiteral(":position"), category->position());
-        query.bindValue(QStringLiteral(":name"), category->name());
-        ok = query.exec();
-    }
-    if (!ok)
-        logFailure(query);
+    execute(QStringLiteral("UPDATE Category SET position=:position, name=:name WHERE cat_id=:cat_id"),
+            {{QStringLiteral(":cat_id"), category->id()},
+             {QStringLiteral(":position"), category->position()},
+             {QStringLiteral(":name"), category->name()}});
     scope.commit();
 }
 
@@ -360,15 +362,8 @@ void CatalogueWriter::updateRunItemCategory(RunItem *item)
     if (!scope.isOpen())
         return;
 
-    QSqlQuery query(database());
-    bool ok = query.prepare(QStringLiteral("UPDATE RunItem SET cat_id=:cat_id WHERE ri_id=:ri_id"));
-    if (ok) {
-        query.bindValue(QStringLiteral(":cat_id"), item->categoryId());
-        query.bindValue(QStringLiteral(":ri_id"), item->id());
-        ok = query.exec();
-    }
-    if (!ok)
-        logFailure(query);
+    execute(QStringLiteral("UPDATE RunItem SET cat_id=:cat_id WHERE ri_id=:ri_id"),
+            {{QStringLiteral(":cat_id"), item->categoryId()}, {QStringLiteral(":ri_id"), item->id()}});
     scope.commit();
 }
 

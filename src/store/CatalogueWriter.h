@@ -4,6 +4,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
 
 class BackupSchedule;
 class CatalogueConnection;
@@ -58,6 +61,9 @@ signals:
     void writeRefused(const QString &problem);
 
 private:
+    // Runs one statement with its values bound by name; a failure is logged (logFailure).
+    bool execute(const QString &statement, std::initializer_list<std::pair<QString, QVariant>> values);
+
     friend class ChangeScope;
 
     // True when the catalogue takes changes; otherwise says so through writeRefused.
